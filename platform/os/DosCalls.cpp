@@ -1,0 +1,2 @@
+#include "platform/os/DosCalls.h"
+#include "platform/os/Clock.h"
