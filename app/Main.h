@@ -11,11 +11,17 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
-
-class TGlyphButton;
+#if QUORBELIN_HAVE_GLYPHBTN
+#include "controls/GlyphBtn.h"
+#else
+#include "app/GlyphButtonStandIn.h"
+#endif
 
 class TForm1 : public TForm {
  public:
+  // Publishes the fields and handlers below to the layout reader.
+  explicit TForm1(TComponent* owner = nullptr);
+
   // The notebook and its pages' controls, named exactly as in the stored layout.
   TTabbedNotebook* TabbedNotebook1 = nullptr;
   // Page "Print".
@@ -113,3 +119,7 @@ class TForm1 : public TForm {
 
 // The main window, created by the main block.
 extern TForm1* Form1;
+
+// The unit's initialisation: makes the main window's component classes known
+// to the layout reader.
+void InitMainUnit();

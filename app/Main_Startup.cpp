@@ -1,0 +1,4 @@
+// Start-up of the main window.
+#include "app/Main.h"
+
+void TForm1::TStartup(TObject* Sender) {}
