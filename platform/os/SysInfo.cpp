@@ -19,14 +19,14 @@ std::string HostEnv(const char* name) {
   return v ? v : "";
 }
 
-std::string Home() {
+std::string HostHome() {
   std::string h = HostEnv("HOME");
   return h.empty() ? "/root" : h;
 }
 
 std::string ConfigHome() {
   std::string c = HostEnv("XDG_CONFIG_HOME");
-  return (!c.empty() && c.front() == '/') ? c : Home() + "/.config";
+  return (!c.empty() && c.front() == '/') ? c : HostHome() + "/.config";
 }
 
 void MakeDirs(const std::string& path) {
@@ -43,7 +43,7 @@ std::string DesktopFromUserDirs() {
     if (t.rfind("XDG_DESKTOP_DIR=", 0) != 0) continue;
     std::string v = t.substr(16);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    if (v.rfind("$HOME", 0) == 0) v = Home() + v.substr(5);
+    if (v.rfind("$HOME", 0) == 0) v = HostHome() + v.substr(5);
     if (!v.empty() && v.front() == '/') found = v;
   }
   return found;
@@ -57,7 +57,7 @@ std::string tcFolders::DesktopHost() const {
   std::string d = DesktopFromUserDirs();
   if (d.empty()) {
     std::string env = HostEnv("XDG_DESKTOP_DIR");
-    d = (!env.empty() && env.front() == '/') ? env : Home() + "/Desktop";
+    d = (!env.empty() && env.front() == '/') ? env : HostHome() + "/Desktop";
   }
   while (d.size() > 1 && d.back() == '/') d.pop_back();
   MakeDirs(d);
@@ -74,7 +74,7 @@ std::string tcFolders::Desktop() const { return WithBackslash(HostToOs2(DesktopH
 
 std::string tcFolders::Startup() const { return WithBackslash(HostToOs2(StartupHost())); }
 
-std::string tcFolders::Home() const { return WithBackslash(HostToOs2(::Home())); }
+std::string tcFolders::Home() const { return WithBackslash(HostToOs2(HostHome())); }
 
 char tcSysInfo::BootDrive() const { return ::BootDrive(); }
 
