@@ -1,5 +1,6 @@
 #include "platform/ui/Resources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -32,7 +33,11 @@ std::uint32_t U32(const unsigned char* p) {
 void RegisterLinkedResources(const void* table) {
   if (!table) return;
   std::lock_guard l(TablesLock());
-  Tables().push_back(static_cast<const unsigned char*>(table));
+  auto& tables = Tables();
+  const auto* t = static_cast<const unsigned char*>(table);
+  // A table registered again moves to the front of the search.
+  tables.erase(std::remove(tables.begin(), tables.end(), t), tables.end());
+  tables.push_back(t);
 }
 
 bool FindLinkedResource(std::string_view name, LinkedResource& found) {
