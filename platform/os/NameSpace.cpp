@@ -331,5 +331,8 @@ std::string FindGsos2Executable() {
     up = up.substr(0, up.rfind('/'));
     if (up.empty()) break;
   }
+#ifdef QUORBELIN_GSOS2_EXE
+  if (IsOurGsos2(QUORBELIN_GSOS2_EXE)) return QUORBELIN_GSOS2_EXE;
+#endif
   return {};
 }

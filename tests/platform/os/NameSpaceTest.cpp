@@ -25,6 +25,11 @@ TEST_F(NameSpace, PrefixPreparedOnFirstUse) {
     EXPECT_TRUE(FileExists("C:\\PSFONTS\\n021003l.t1") || FileExists("C:\\PSFONTS\\NimbusRoman-Regular.t1"));
   }
   EXPECT_EQ(BootDrive(), 'C');
+  // In the build tree our stand-in is found and linked as C:\bin\gsos2.exe.
+  std::string gsos2 = FindGsos2Executable();
+  if (gsos2.empty()) GTEST_SKIP() << "gsos2.exe not built";
+  EXPECT_EQ(fs::read_symlink(prefix_ + "/bin/gsos2.exe"), fs::path(gsos2));
+  EXPECT_TRUE(FileExists("C:\\bin\\gsos2.exe"));
 }
 
 TEST_F(NameSpace, Gsos2LinkFollowsTheConfiguredProgram) {
