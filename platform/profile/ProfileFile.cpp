@@ -1,16 +1,19 @@
 #include "platform/profile/ProfileFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 
@@ -188,6 +191,42 @@ std::optional<ProfileData> LoadFd(int fd, std::string* why) {
   return ParseProfile(bytes, why);
 }
 
+// Our temporary files are named ".NAME.<pid>.<count>.<8 hex digits>".
+bool IsOurTempSuffix(const std::string& s) {
+  std::size_t i = 0;
+  for (int part = 0; part < 2; ++part) {
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == start || i >= s.size() || s[i] != '.') return false;
+    ++i;
+  }
+  if (s.size() - i != 8) return false;
+  for (; i < s.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// A writer killed between writing its temporary file and the rename leaves
+// that file behind. Under the lock no live writer has one in progress, but
+// a profile being created has one for a moment without the lock, so only
+// old ones go.
+void SweepStaleTemps(const std::string& target) {
+  constexpr time_t kStaleSeconds = 600;
+  const std::string dir = DirName(target), prefix = "." + BaseName(target) + ".";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0 || !IsOurTempSuffix(name.substr(prefix.size()))) continue;
+    const std::string path = dir + "/" + name;
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleSeconds)
+      ::unlink(path.c_str());
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 std::string ResolveProfilePath(const std::string& hostPath) {
@@ -254,6 +293,7 @@ void ProfileFile::Update(const std::function<bool(ProfileData&)>& change) {
   std::optional<ProfileData> data = LoadFd(fd.get(), &why);
   if (!data) refuse("not a valid profile (" + why + ")");
   if (!change(*data)) return;
+  SweepStaleTemps(path_);
 
   std::string contents;
   try {

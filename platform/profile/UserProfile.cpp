@@ -1,9 +1,5 @@
 #include "platform/profile/UserProfile.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "platform/os/Environment.h"
 #include "platform/os/NameSpace.h"
 #include "platform/os/UserSettings.h"
@@ -16,19 +12,8 @@ namespace {
 
 constexpr const char* kUrlSettings = "WPURLDEFAULTSETTINGS";
 
-// Creates the folder and the ones above it, as an installer would have.
-void MakeFolders(const std::string& hostFile) {
-  std::string dir = hostFile.substr(0, hostFile.rfind('/'));
-  for (std::size_t at = 1; at <= dir.size(); ++at) {
-    if (at != dir.size() && dir[at] != '/') continue;
-    const std::string part = dir.substr(0, at);
-    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return;
-  }
-}
-
 ProfileFile OpenSystemWide(const std::string& hostPath, const char* variable) {
   if (hostPath.empty()) throw EProfileError(std::string("Cannot open profile: ") + variable + " does not name a file");
-  MakeFolders(hostPath);
   return ProfileFile(hostPath, SeedFor(hostPath));
 }
 

@@ -11,7 +11,8 @@ namespace detail {
 std::string UserProfileHostPath();
 std::string SystemProfileHostPath();
 
-// Opens the user / system profile, creating it (and its folder) when missing.
+// Opens the user / system profile, creating it when missing (its folder
+// C:\OS2 comes with the prefix).
 // Raise EProfileError as ProfileFile does.
 ProfileFile OpenUserProfile();
 ProfileFile OpenSystemProfile();

@@ -209,10 +209,21 @@ TEST_F(IniFileTest, KilledWriterLeavesAValidProfile) {
     EXPECT_NO_THROW(strict::Read(bytes)) << "round " << round;
     EXPECT_NO_THROW(TIniFile ini(kName)) << "round " << round;
   }
-  // The next writer carries on from whatever the killed one left.
+  // The next writer carries on from whatever the killed one left, and clears
+  // away old temporary files of killed writers (fresh ones may still be in
+  // use by a profile being created).
+  const fs::path stale = home.Prefix() / ".QUORBELIN.INI.1.2.0000dead";
+  const fs::path fresh = home.Prefix() / ".QUORBELIN.INI.3.4.0000beef";
+  const fs::path users = home.Prefix() / ".QUORBELIN.INI.backup";
+  for (const auto& p : {stale, fresh, users}) TestHome::WriteBytes(p, "x");
+  for (const auto& p : {stale, users}) fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
   TIniFile ini(kName);
   ini.WriteString("Load", "after", "ok");
   EXPECT_EQ(strict::Value(strict::Read(TestHome::ReadBytes(File())), "Load", "after"), Z("ok"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(users)) << "not one of ours";
+  EXPECT_TRUE(fs::exists(File()));
 }
 
 TEST_F(IniFileTest, KeepsModeAndWritesThroughALink) {

@@ -100,6 +100,7 @@ TEST_F(ProfileApiTest, AnExistingUserProfileIsLeftAsItIs) {
 
 TEST_F(ProfileApiTest, UserProfileNamedByUserIni) {
   const fs::path elsewhere = home.Root() / "profiles" / "MY.INI";
+  fs::create_directories(elsewhere.parent_path());
   ::setenv("USER_INI", elsewhere.c_str(), 1);  // host form is accepted too
   EXPECT_NE(Query(HINI_PROFILE, "WPURLDEFAULTSETTINGS", "DefaultBrowserExe"), "");
   EXPECT_TRUE(fs::exists(elsewhere));
