@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr LONG kFrame = 2;  // width of the button's frame
+// Picture and caption are placed inside a border of one pel; the frame's
+// inner ring lies on the face and is drawn over by a picture that fills it
+// (a 28 x 40 picture exactly fills a 30 x 42 button).
+constexpr LONG kFrame = 1;
 constexpr TColor kShadow = 0x808080, kDarkShadow = 0x404040, kHighlight = 0xFFFFFF;
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -330,7 +333,7 @@ void TSpeedButton::Paint(const TRect&) {
 void TSpeedButton::PaintFrame(bool pressed) {
   TCanvas& c = Canvas();
   const LONG w = c.Width(), h = c.Height();
-  if (w < 2 * kFrame || h < 2 * kFrame) return;
+  if (w < 4 || h < 4) return;
   const TColor face = ResolveColor(Color(), clBtnFace);
   // Outer ring, then inner ring: light from the top left, shadow at the
   // bottom right; the other way round when pressed.
