@@ -7,7 +7,7 @@ packages=(
   libfltk1.3-dev libcups2-dev libcairo2-dev nlohmann-json3-dev libpulse-dev
   libgtest-dev googletest
   cups cups-daemon cups-client cups-bsd ghostscript fonts-urw-base35 poppler-utils
-  xvfb xauth x11-utils xdotool xdg-utils imagemagick
+  xvfb xauth x11-utils xdotool xdg-utils imagemagick desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do
