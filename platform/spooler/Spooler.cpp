@@ -33,17 +33,17 @@ struct Snapshot {
   std::chrono::steady_clock::time_point when;
   bool valid = false;
 };
-thread_local Snapshot t_snapshot;
+thread_local Snapshot t_queueSnapshot, t_deviceSnapshot;
 
-std::vector<QueueRecord> Queues(bool sizeQuery, CupsStatus& status) {
+std::vector<QueueRecord> Queues(Snapshot& snapshot, bool sizeQuery, CupsStatus& status) {
   const auto now = std::chrono::steady_clock::now();
-  if (!sizeQuery && t_snapshot.valid && now - t_snapshot.when < std::chrono::seconds(5)) {
-    t_snapshot.valid = false;
-    status = t_snapshot.status;
-    return std::move(t_snapshot.queues);
+  if (!sizeQuery && snapshot.valid && now - snapshot.when < std::chrono::seconds(5)) {
+    snapshot.valid = false;
+    status = snapshot.status;
+    return std::move(snapshot.queues);
   }
   auto q = ListQueues(status);
-  if (sizeQuery) t_snapshot = {q, status, now, true};
+  if (sizeQuery) snapshot = {q, status, now, true};
   return q;
 }
 
@@ -106,7 +106,7 @@ SPLERR SplEnumQueue(PCSZ pszComputerName, ULONG ulLevel, void* pBuf, ULONG cbBuf
   if (ulLevel != 3) return NERR_SplInvalidLevel;
   const std::size_t size = pBuf ? cbBuf : 0;
   CupsStatus status;
-  const auto queues = Queues(size == 0, status);
+  const auto queues = Queues(t_queueSnapshot, size == 0, status);
   if (status == CupsStatus::NoScheduler) return NERR_SplNoScheduler;
 
   std::vector<QueueTexts> texts;
@@ -160,7 +160,7 @@ SPLERR SplEnumDevice(PCSZ pszComputerName, ULONG ulLevel, void* pBuf, ULONG cbBu
   // One device per printer: classes serve printers but are none, and an instance is
   // a set of options on a printer that is listed already.
   std::vector<QueueRecord> printers;
-  for (auto& q : ListQueues(status))
+  for (auto& q : Queues(t_deviceSnapshot, size == 0, status))
     if (!q.isClass && q.name == q.printer) printers.push_back(std::move(q));
   if (status == CupsStatus::NoScheduler) return NERR_SplNoScheduler;
   std::vector<std::string> drivers;
