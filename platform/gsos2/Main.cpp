@@ -47,8 +47,8 @@ int ToQueue(GsProcess& gs, const GsCommand& cmd) {
     return rc != 0 ? rc : kExitNothingSent;
   }
   if (gs.EndedBySignal()) {
-    // Cut off at any point, possibly inside a page: withdraw it.
-    job.Cancel();
+    // Cut off at any point, possibly inside a page: the request is left unfinished,
+    // and the scheduler drops it when this process ends.
     return rc;
   }
   // The pages gs finished before an error are printed, as in a run to files.

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -50,11 +49,6 @@ std::optional<Job> EndedJob(const std::string& title) {
 std::string OutputOf(const Job& job) {
   return ReadFile(std::string(std::getenv("QUORBELIN_TEST_CUPS_DIR")) + "/out/" + job.queue + "-" +
                   std::to_string(job.id) + ".prn");
-}
-
-bool OutputExists(const Job& job) {
-  return std::filesystem::exists(std::string(std::getenv("QUORBELIN_TEST_CUPS_DIR")) + "/out/" +
-                                 job.queue + "-" + std::to_string(job.id) + ".prn");
 }
 
 class Gsos2Queue : public ::testing::Test {
@@ -140,17 +134,16 @@ TEST_F(Gsos2Queue, PagesBeforeAGhostscriptErrorArePrintedAndTheErrorReported) {
   EXPECT_EQ(OutputOf(*job).size(), 5000u);
 }
 
-TEST_F(Gsos2Queue, AGhostscriptCutOffMidwayLeavesNothingToPrint) {
+TEST_F(Gsos2Queue, AGhostscriptCutOffMidwayLeavesNoJob) {
   const std::string pdf = MakeInput();
   env_.UseFakeGs();
   env_.Env()["GSOS2_TEST_EMIT"] = "200000";
   env_.Env()["GSOS2_TEST_SIGNAL"] = "9";
   const RunResult r = env_.Tail(R"(-sOutputFile=\\spool\Q_RAW -sDEVICE=ljet4 C:\)" + pdf);
   EXPECT_EQ(r.exitCode, 128 + 9);
-  auto job = EndedJob(pdf);
-  ASSERT_TRUE(job);
-  EXPECT_EQ(job->state, IPP_JSTATE_CANCELED);
-  EXPECT_FALSE(OutputExists(*job));
+  // The scheduler may still be reading the dropped request; give it a moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(JobsTitled(pdf).empty());
 }
 
 struct Refusal {
