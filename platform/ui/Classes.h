@@ -121,12 +121,13 @@ using TItemSelectEvent = std::function<void(TObject* sender, LONG index)>;
 // A property value from a stored layout (LAYOUT.md).
 class TLayoutValue {
  public:
-  enum class Kind { Null, Bool, Int, Text, List };
+  // (Boolean, not Bool: the X11 headers define Bool as a macro.)
+  enum class Kind { Null, Boolean, Int, Text, List };
   TLayoutValue() = default;
-  static TLayoutValue Bool(bool b);
-  static TLayoutValue Int(long long i);
-  static TLayoutValue Text(std::string s);
-  static TLayoutValue List(std::vector<std::string> l);
+  static TLayoutValue FromBool(bool b);
+  static TLayoutValue FromInt(long long i);
+  static TLayoutValue FromText(std::string s);
+  static TLayoutValue FromList(std::vector<std::string> l);
 
   Kind kind() const { return kind_; }
   // Conversions raise EConvertError when the value cannot be read as asked.
@@ -384,7 +385,10 @@ class TControl : public TComponent {
   // application object and go no further.
   static void FireUserEvent(const std::function<void()>& fn);
 
-  struct State;
+ public:
+  struct State;  // the class library's own record of the control's values
+
+ protected:
   std::unique_ptr<State> st_;
 
  private:

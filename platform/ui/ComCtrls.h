@@ -92,6 +92,7 @@ class TTabbedNotebook : public TControl {
 
   bool ReadProperty(std::string_view name, const TLayoutValue& value) override;
   bool BindEvent(std::string_view event, const TEventBinding& handler) override;
+  void Loaded() override;
   LONG ClientWidth() const override;
   LONG ClientHeight() const override;
 

@@ -110,7 +110,8 @@ class TScreen {
   LONG Width() const;
   LONG Height() const;
 };
-extern TScreen* Screen;
+// The screen object (not named Screen: the X11 headers take that name).
+TScreen& TheScreen();
 
 class TApplication : public TComponent {
  public:
@@ -175,7 +176,11 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   TForm* CreateFormOf(const void* classKey, const std::function<TForm*()>& make);
+  TForm* FinishForm(TForm* f, const std::string& layout);
   void Init(const std::string& hostExePath);
+  void LoadIcon();
+  std::vector<TForm*>& impl_forms();
+  void ForgetMainForm();
   std::unique_ptr<Impl> impl_;
 };
 
