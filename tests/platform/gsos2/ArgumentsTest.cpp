@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "platform/gsos2/Gsos2Path.h"
 
 using namespace gsos2_test;
 
@@ -126,6 +127,11 @@ TEST(Gsos2Exit, GhostscriptIsFoundOnPath) {
   EXPECT_EQ(r.exitCode, 4) << r.err;
   EXPECT_EQ(env.Received(),
             (std::vector<std::string>{"-dSAFER", "-sstdout=%stderr", "-sDEVICE=bmp16m", env.Prefix() + "/a.pdf"}));
+}
+
+TEST(Gsos2Path, NamesTheBuiltExecutable) {
+  // What the prefix's C:\bin\gsos2.exe is linked to must be the program the build makes.
+  EXPECT_STREQ(kGsos2BuiltExe, GSOS2_TEST_EXE);
 }
 
 }  // namespace
