@@ -25,12 +25,11 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 TButtonLayout LayoutFromValue(const TLayoutValue& v) {
-  if (v.kind() == TLayoutValue::Kind::Text) {
-    const std::string t = v.AsText();
-    static const char* names[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
-    for (int i = 0; i < 4; ++i)
-      if (SameText(t, names[i])) return static_cast<TButtonLayout>(i);
-  }
+  // A name ("blGlyphTop") or its number.
+  const std::string t = v.AsText();
+  static const char* names[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
+  for (int i = 0; i < 4; ++i)
+    if (SameText(t, names[i])) return static_cast<TButtonLayout>(i);
   LONG n = v.AsInt();
   if (n < 0 || n > 3) throw EConvertError("Invalid button layout " + std::to_string(n));
   return static_cast<TButtonLayout>(n);
@@ -308,6 +307,11 @@ void TSpeedButton::CalcLayout() {
   impl_->result = r;
 }
 
+void TSpeedButton::SyncBounds() {
+  TControl::SyncBounds();
+  if (impl_) CalcLayout();
+}
+
 TCanvas& TSpeedButton::Canvas() {
   if (!impl_->canvas) throw Exception("The speed button's canvas is used outside its repaint");
   return *impl_->canvas;
@@ -480,8 +484,7 @@ bool TSpeedButton::ReadProperty(std::string_view name, const TLayoutValue& value
     return true;
   }
   const bool known = TControl::ReadProperty(name, value);
-  // Size changes move picture and caption.
-  if (known && (SameText(name, "Width") || SameText(name, "Height") || SameText(name, "Font"))) CalcLayout();
+  if (known && SameText(name, "Font")) CalcLayout();
   return known;
 }
 

@@ -101,6 +101,8 @@ class TSpeedButton : public TControl {
   void MouseUp(TMouseButton button, TShiftState shift, LONG x, LONG y) override;
   void MouseMove(TShiftState shift, LONG x, LONG y) override;
   void MouseDblClick(TMouseButton button, TShiftState shift, LONG x, LONG y) override;
+  // A new size moves picture and caption.
+  void SyncBounds() override;
 
   // The three steps of a repaint. The base's steps:
   // - frame: the raised frame, or the sunken one when pressed; then limits

@@ -217,13 +217,13 @@ TEST_F(GlyphButtonTest, StoredDataReadsGlyphOnAndWritesItAfterGlyph) {
 
 TEST_F(GlyphButtonTest, StoredPropertiesOfTheClass) {
   ProbeGlyphButton* b = NewButton();
-  EXPECT_TRUE(b->ReadProperty("CaptionOff", TLayoutValue::Text("  start scanning ...")));
-  EXPECT_TRUE(b->ReadProperty("CaptionOn", TLayoutValue::Text("  stop scanning ...")));
-  EXPECT_TRUE(b->ReadProperty("AllowDrawFrame", TLayoutValue::Bool(false)));
-  EXPECT_TRUE(b->ReadProperty("AllowDrawDown", TLayoutValue::Bool(false)));
-  EXPECT_TRUE(b->ReadProperty("Down", TLayoutValue::Bool(true)));
-  EXPECT_FALSE(b->ReadProperty("Caption", TLayoutValue::Text("x"))) << "CaptionOff takes its place";
-  EXPECT_FALSE(b->ReadProperty("Kind", TLayoutValue::Int(1)));
+  EXPECT_TRUE(b->ReadProperty("CaptionOff", TLayoutValue::FromText("  start scanning ...")));
+  EXPECT_TRUE(b->ReadProperty("CaptionOn", TLayoutValue::FromText("  stop scanning ...")));
+  EXPECT_TRUE(b->ReadProperty("AllowDrawFrame", TLayoutValue::FromBool(false)));
+  EXPECT_TRUE(b->ReadProperty("AllowDrawDown", TLayoutValue::FromBool(false)));
+  EXPECT_TRUE(b->ReadProperty("Down", TLayoutValue::FromBool(true)));
+  EXPECT_FALSE(b->ReadProperty("Caption", TLayoutValue::FromText("x"))) << "CaptionOff takes its place";
+  EXPECT_FALSE(b->ReadProperty("Kind", TLayoutValue::FromInt(1)));
   EXPECT_EQ(b->CaptionOff(), "  start scanning ...");
   EXPECT_EQ(b->CaptionOn(), "  stop scanning ...");
   EXPECT_FALSE(b->AllowDrawFrame());

@@ -91,7 +91,9 @@ TEST(OnOffPictures, TableHoldsBothPicturesWithTheirHeadersPaletteAndPels) {
       EXPECT_EQ(d[row + 15], 0) << "fill byte, row " << y;
       for (int x = 0; x < 28; ++x) {
         used.insert(Index(d, x, y));
-        if (x == 0 || y == 0 || x == 27 || y == 39) EXPECT_EQ(Index(d, x, y), 8u) << "edge pel " << x << "," << y;
+        if (x == 0 || y == 0 || x == 27 || y == 39) {
+          EXPECT_EQ(Index(d, x, y), 8u) << "edge pel " << x << "," << y;
+        }
       }
     }
     // The bezel: 24 x 38 with a black outline (its top, bottom and right edges
@@ -221,9 +223,9 @@ TEST_F(OnOffSwitchTest, StoredPicturesAreIgnoredAndNoneAreWritten) {
   sw->ReadFormResource("rnBitmap", data.data(), data.size());
   EXPECT_TRUE(SamePels(sw->GlyphOff(), e[0]));
   EXPECT_TRUE(SamePels(sw->GlyphOn(), e[1]));
-  EXPECT_FALSE(sw->ReadProperty("AllowDrawDown", TLayoutValue::Bool(true)));
+  EXPECT_FALSE(sw->ReadProperty("AllowDrawDown", TLayoutValue::FromBool(true)));
   EXPECT_FALSE(sw->AllowDrawDown());
-  EXPECT_TRUE(sw->ReadProperty("CaptionOn", TLayoutValue::Text("on")));
+  EXPECT_TRUE(sw->ReadProperty("CaptionOn", TLayoutValue::FromText("on")));
 
   TResourceStream s;
   ASSERT_TRUE(sw->WriteFormResource(s));

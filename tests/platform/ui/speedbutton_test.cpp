@@ -376,3 +376,45 @@ TEST_F(SpeedButtonScreenTest, PictureBackgroundTakesTheButtonColourAndPressShift
   EXPECT_EQ(Pel(b, r.glyph.Left + 1, r.glyph.Top - 2), 0xDAE6E6);
   EXPECT_EQ(Pel(b, r.glyph.Left + 2, r.glyph.Top - 3), 0xFF0000);
 }
+
+namespace {
+
+// Sends a mouse event to the button's window as the window system would.
+void SendMouse(TControl* c, int event, int x, int y, bool held) {
+  int wx = 0, wy = 0, w = 0, h = 0;
+  c->GetWindowRect(wx, wy, w, h);
+  Fl_Window* win = c->Widget()->window();
+  Fl::e_x = wx + x;
+  Fl::e_y = wy + (h - 1 - y);
+  Fl::e_x_root = win->x() + Fl::e_x;
+  Fl::e_y_root = win->y() + Fl::e_y;
+  Fl::e_keysym = FL_Button + 1;
+  Fl::e_state = held ? FL_BUTTON1 : 0;
+  Fl::e_clicks = 0;
+  Fl::e_is_click = 0;
+  Fl::handle(event, win);
+}
+
+}  // namespace
+
+TEST_F(SpeedButtonScreenTest, MouseEventsOfTheWindowSystemPressAndClick) {
+  ProbeButton* b = NewButton(1, true);
+  b->SetBounds(10, 10, 60, 30);
+  form_->Show();
+  Pump();
+  SendMouse(b, FL_PUSH, 20, 10, true);
+  EXPECT_TRUE(b->Down()) << "shown down while held inside";
+  SendMouse(b, FL_DRAG, 100, 10, true);
+  EXPECT_FALSE(b->Down()) << "up while the pointer is outside";
+  SendMouse(b, FL_RELEASE, 100, 10, false);
+  EXPECT_FALSE(b->Down());
+  EXPECT_TRUE(clicks_.empty());
+
+  SendMouse(b, FL_PUSH, 20, 10, true);
+  SendMouse(b, FL_RELEASE, 20, 10, false);
+  EXPECT_TRUE(b->Down());
+  ASSERT_EQ(clicks_.size(), 1u);
+  EXPECT_TRUE(clicks_[0].down);
+  Pump();
+  EXPECT_EQ(Pel(b, 0, 29), 0x808080);
+}
