@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cstdlib>
@@ -246,17 +246,26 @@ class GlyphButtonScreenTest : public GlyphButtonTest {
     for (int i = 0; i < 10; ++i) Fl::wait(0.02);
     Fl::flush();
   }
-  // The button's pels as the screen shows them, row 0 at the top.
+  // The button's pels as drawn, row 0 at the top. The window is drawn into
+  // an image, so other windows on the screen cannot cover it.
   std::vector<TColor> Grab(TControl* c) {
     int wx = 0, wy = 0, w = 0, h = 0;
     c->GetWindowRect(wx, wy, w, h);
     std::vector<TColor> out;
     Fl_Window* win = c->Widget() ? c->Widget()->window() : nullptr;
     if (!win) return out;
-    win->make_current();
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
-    fl_read_image(rgb.data(), wx, wy, w, h);
-    for (std::size_t i = 0; i < rgb.size(); i += 3) out.push_back((rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]);
+    Fl_Image_Surface surface(win->w(), win->h());
+    surface.set_current();
+    surface.draw(win, 0, 0);
+    std::unique_ptr<Fl_RGB_Image> image(surface.image());
+    Fl_Display_Device::display_device()->set_current();
+    const auto* d = reinterpret_cast<const unsigned char*>(image->data()[0]);
+    const int line = image->ld() ? image->ld() : image->w() * image->d();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = d + static_cast<std::size_t>(wy + y) * line + (wx + x) * image->d();
+        out.push_back((p[0] << 16) | (p[1] << 8) | p[2]);
+      }
     grabW_ = w;
     grabH_ = h;
     return out;
