@@ -25,11 +25,24 @@ std::string CupsDir() {
   return d;
 }
 
+namespace {
+// Every temporary folder of this process, removed when it ends.
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    std::error_code ec;
+    for (const auto& d : dirs) fs::remove_all(d, ec);
+  }
+};
+TempDirs g_tempDirs;
+}  // namespace
+
 std::string TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "qspool.XXXXXX").string();
   char* p = mkdtemp(tmpl.data());
   if (!p) return {};
   chmod(p, 0755);
+  g_tempDirs.dirs.push_back(p);
   return p;
 }
 
