@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libfltk1.3-dev libcups2-dev libcairo2-dev nlohmann-json3-dev libpulse-dev
+  libfltk1.3-dev libcups2-dev libcairo2-dev nlohmann-json3-dev libpulse-dev zlib1g-dev
   libgtest-dev googletest
   cups cups-daemon cups-client cups-bsd ghostscript fonts-urw-base35 poppler-utils
   xvfb xauth x11-utils xdotool xdg-utils imagemagick desktop-file-utils
