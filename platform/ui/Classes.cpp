@@ -542,6 +542,9 @@ TControl::~TControl() {
     ch->st_->parent = nullptr;
   }
   st_->children.clear();
+  // Out of the parent's group first: the parent may rebuild its groups when
+  // told that the child left.
+  if (st_->widget && st_->widget->parent()) st_->widget->parent()->remove(st_->widget);
   if (st_->parent) {
     auto& sib = st_->parent->st_->children;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

@@ -48,6 +48,7 @@ struct TForm::Impl {
   TWindowState state = wsNormal;
   bool handleAllocated = false;
   bool syncing = false;
+  bool destroyFired = false;
   std::map<std::string, std::function<void(TComponent*)>> fields;
   std::map<std::string, TNotifyEvent> handlers;
   std::map<std::string, TItemSelectEvent> itemHandlers;
@@ -99,7 +100,9 @@ TForm::TForm(TComponent* owner) : TControl(owner), impl_(std::make_unique<Impl>(
   st_->height = 200;
 }
 
-TForm::~TForm() {
+void TForm::BeforeDestruction() {
+  if (impl_->destroyFired) return;
+  impl_->destroyFired = true;
   TNotifyEvent h = OnDestroy;
   if (h) {
     try {
@@ -108,6 +111,10 @@ TForm::~TForm() {
       detail::ReportCurrentException();
     }
   }
+}
+
+TForm::~TForm() {
+  BeforeDestruction();
   if (Application) {
     auto& forms = Application->impl_forms();
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -194,7 +201,7 @@ bool TForm::SetPublishedField(std::string_view name, TComponent* component) {
   return true;
 }
 void TForm::ThrowFieldClassMismatch(const std::string& field, TComponent* c) {
-  throw Exception("Field " + field + " cannot hold the component of class " + c->ClassName());
+  throw Exception("Field " + field + " cannot hold " + c->Name() + " of class " + c->ClassName());
 }
 
 bool TForm::ReadProperty(std::string_view name, const TLayoutValue& v) {
@@ -355,12 +362,14 @@ TApplication::~TApplication() {
   // finds the profile open.
   while (!impl_->forms.empty()) {
     TForm* f = impl_->forms.back();
+    f->BeforeDestruction();
     delete f;  // leaves the list in its destructor
     if (!impl_->forms.empty() && impl_->forms.back() == f) impl_->forms.pop_back();
   }
   impl_->ini.reset();
   SetBeepFallback(nullptr);
-  SetUser(impl_->previousUser);
+  // Only our own windowed user goes; one installed later (a test's) stays.
+  if (&User() == &WindowedUser()) SetUser(impl_->previousUser);
   {
     TUiLock l;
     if (impl_->icon) Fl_Window::default_icon(nullptr);

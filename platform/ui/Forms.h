@@ -29,7 +29,11 @@ enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
 class TForm : public TControl {
  public:
   explicit TForm(TComponent* owner = nullptr);
-  ~TForm() override;  // runs OnDestroy first
+  // Runs OnDestroy first, unless BeforeDestruction already did.
+  ~TForm() override;
+  // Runs OnDestroy (once) while the whole form, its own class's fields
+  // included, still exists; the application calls it before freeing a form.
+  void BeforeDestruction();
 
   // Position on the screen: Left, Bottom from the screen's lower-left corner,
   // Top from the screen's top edge (pixels). Width and Height are the size of

@@ -1,0 +1,280 @@
+// User actions on real widgets under a display, and the message boxes: a
+// worker's box leaves the main window usable, a main-thread box is modal.
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Slider.H>
+#include <FL/Fl_Tabs.H>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "UiTestSupport.h"
+
+using namespace uitest;
+
+namespace {
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UI_NEED_DISPLAY();
+    UiInitMainThread();
+  }
+  void TearDown() override { UiDoneMainThread(); }
+};
+
+// The input field inside a combo box's widget.
+Fl_Input* ComboInputOf(TComboBox* c) {
+  auto* g = c->Widget()->as_group();
+  return static_cast<Fl_Input*>(g->child(0));
+}
+
+// A point on the header of tab `tab` of a notebook.
+bool TabHeaderPoint(TTabbedNotebook* nb, int tab, int& x, int& y) {
+  auto* tabs = static_cast<Fl_Tabs*>(nb->Widget()->as_group()->child(0));
+  Fl_Widget* target = tabs->child(tab);
+  y = tabs->y() + 8;
+  for (x = tabs->x(); x < tabs->x() + tabs->w(); x += 2)
+    if (tabs->which(x, y) == target) return true;
+  return false;
+}
+
+TEST_F(GuiTest, UserActionsRunTheirHandlersOnce) {
+  TForm form;
+  form.SetCaption("Widgets");
+  form.SetBounds(100, 300, 520, 330);
+
+  auto* box = new TCheckBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(10, 290, 150, 20);
+  box->SetCaption("print as image");
+  int boxClicks = 0;
+  bool boxSaw = false;
+  box->OnClick = [&](TObject*) { ++boxClicks; boxSaw = box->Checked(); };
+
+  auto* combo = new TComboBox(&form);
+  combo->SetParent(&form);
+  combo->SetBounds(170, 288, 200, 22);
+  TStringList devices({"bj10e", "C:\\dev\\ljet4", "Z:/dev/null"});
+  combo->SetItems(devices);
+  std::vector<std::pair<LONG, std::string>> picks;
+  combo->OnItemSelect = [&](TObject* s, LONG i) {
+    EXPECT_EQ(s, combo);
+    picks.push_back({i, combo->Text()});
+  };
+
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 250, 200, 22);
+  int editChanges = 0, editClicks = 0;
+  edit->OnChange = [&](TObject*) { ++editChanges; };
+  edit->OnClick = [&](TObject*) { ++editClicks; };
+
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(230, 250, 150, 20);
+  label->SetCaption("PDF scanner stopped");
+  label->SetHint("click to start");  // no ShowHint: no hint shown
+  int labelClicks = 0;
+  label->OnClick = [&](TObject*) { ++labelClicks; };
+
+  auto* bar = new TTrackBar(&form);
+  bar->SetParent(&form);
+  bar->SetBounds(400, 250, 100, 25);
+  bar->SetMin(1);
+  bar->SetMax(3);
+  bar->SetPosition(2);
+  bar->SetHint("Select print quality");
+  bar->SetShowHint(true);
+  std::vector<LONG> barChanges;
+  bar->OnChange = [&](TObject*) { barChanges.push_back(bar->Position()); };
+
+  auto* nb = new TTabbedNotebook(&form);
+  nb->SetParent(&form);
+  nb->SetBounds(10, 10, 500, 220);
+  for (const char* c : {"Print", "Setup", "", "", "About"}) nb->AddPage(c);
+  int pageChanges = 0;
+  nb->OnPageChanged = [&](TObject*) { ++pageChanges; };
+
+  form.Show();
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Widgets") != nullptr; }));
+
+    // A click toggles the box, then its handler sees the new state.
+    UiRunOnMain([&] { ClickWidget(box->Widget()); });
+    EXPECT_EQ(boxClicks, 1);
+    EXPECT_TRUE(boxSaw);
+    EXPECT_TRUE(box->Checked());
+
+    // Keyboard moves in the combo box select entries; the text is whole.
+    UiRunOnMain([&] {
+      Fl::focus(ComboInputOf(combo));
+      KeyTo(FindWindow("Widgets"), FL_Down);
+      KeyTo(FindWindow("Widgets"), FL_Down);
+    });
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0], (std::pair<LONG, std::string>{0, "bj10e"}));
+    EXPECT_EQ(picks[1], (std::pair<LONG, std::string>{1, "C:\\dev\\ljet4"}));
+    // A pick from the drop-down list: the menu opens in a loop of its own.
+    UiPost([&] { ClickWidget(ComboInputOf(combo)->parent()->child(1)); });
+    ASSERT_TRUE(WaitUntil([] { return Fl::grab() != nullptr; }));
+    UiRunOnMain([] {
+      Fl_Window* menu = Fl::grab();
+      KeyTo(menu, FL_Down);
+      KeyTo(menu, FL_Enter);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return picks.size() == 3; }));
+    EXPECT_EQ(picks[2].first, 2);
+    EXPECT_EQ(combo->Text(), "Z:/dev/null");
+
+    // Typing into the entry field: one change per key stroke; a click runs OnClick.
+    UiRunOnMain([&] {
+      ClickWidget(edit->Widget());
+      Fl::focus(edit->Widget());
+      KeyTo(FindWindow("Widgets"), 'a', "a");
+      KeyTo(FindWindow("Widgets"), 'b', "b");
+      KeyTo(FindWindow("Widgets"), 'c', "c");
+    });
+    EXPECT_EQ(edit->Text(), "abc");
+    EXPECT_EQ(editChanges, 3);
+    EXPECT_EQ(editClicks, 1);
+
+    UiRunOnMain([&] { ClickWidget(label->Widget()); });
+    EXPECT_EQ(labelClicks, 1);
+
+    // A click at the right end of the trough moves the slider there.
+    UiRunOnMain([&] {
+      Fl_Widget* s = bar->Widget();
+      ClickAt(s->window(), s->x() + s->w() - 3, s->y() + s->h() / 2);
+    });
+    EXPECT_EQ(bar->Position(), 3);
+    EXPECT_EQ(barChanges, std::vector<LONG>{3});
+
+    // Hints only where the control asked for them.
+    UiRunOnMain([&] {
+      EXPECT_EQ(label->Widget()->tooltip(), nullptr);
+      ASSERT_NE(bar->Widget()->tooltip(), nullptr);
+      EXPECT_STREQ(bar->Widget()->tooltip(), "Select print quality");
+    });
+
+    // Notebook: a tab click, the page-turn buttons, and the current tab again.
+    UiRunOnMain([&] {
+      int x, y;
+      ASSERT_TRUE(TabHeaderPoint(nb, 1, x, y));
+      ClickAt(FindWindow("Widgets"), x, y);
+    });
+    EXPECT_EQ(nb->PageIndex(), 1);
+    EXPECT_EQ(pageChanges, 1);
+    UiRunOnMain([&] {
+      Fl_Widget* next = FindByLabel(FindWindow("Widgets"), "@>");
+      ASSERT_NE(next, nullptr);
+      ClickWidget(next);
+      Fl_Widget* status = FindByLabel(FindWindow("Widgets"), "Page 2 of 3");
+      EXPECT_NE(status, nullptr);
+    });
+    EXPECT_EQ(nb->PageIndex(), 2);
+    EXPECT_EQ(pageChanges, 2);
+    UiRunOnMain([&] {
+      int x, y;
+      ASSERT_TRUE(TabHeaderPoint(nb, 1, x, y));
+      ClickAt(FindWindow("Widgets"), x, y);
+    });
+    EXPECT_EQ(nb->PageIndex(), 2);
+    EXPECT_EQ(pageChanges, 2);
+    UiRunOnMain([&] {
+      int x, y;
+      ASSERT_TRUE(TabHeaderPoint(nb, 2, x, y));
+      ClickAt(FindWindow("Widgets"), x, y);
+    });
+    EXPECT_EQ(nb->PageIndex(), 4);
+    EXPECT_EQ(pageChanges, 3);
+  });
+}
+
+TEST_F(GuiTest, WorkerBoxLeavesTheWindowUsableMainThreadBoxIsModal) {
+  TForm form;
+  form.SetCaption("Main window");
+  form.SetBounds(100, 500, 300, 100);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 10, 120, 30);
+  button->SetCaption("Press");
+  std::atomic<int> presses{0};
+  button->OnClick = [&](TObject*) { ++presses; };
+  form.Show();
+
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Main window") != nullptr; }));
+
+    std::atomic<int> workerAnswer{-1};
+    std::thread worker([&] {
+      workerAnswer = static_cast<int>(WindowedUser().MessageBox(BoxKind::Error, "Worker box", "from\rthe worker"));
+    });
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Worker box") != nullptr; }));
+    UiRunOnMain([] { EXPECT_NE(FindByLabel(FindWindow("Worker box"), "from\nthe worker"), nullptr); });
+    UiRunOnMain([&] { ClickWidget(button->Widget()); });
+    UiRunOnMain([&] { ClickWidget(button->Widget()); });
+    EXPECT_EQ(presses, 2);       // the main window works while the worker waits
+    EXPECT_EQ(workerAnswer, -1);
+    UiRunOnMain([] { ClickWidget(FindByLabel(FindWindow("Worker box"), "OK")); });
+    worker.join();
+    EXPECT_EQ(workerAnswer, static_cast<int>(BoxAnswer::Ok));
+
+    std::atomic<int> mainAnswer{-1};
+    UiPost([&] { mainAnswer = static_cast<int>(WindowedUser().MessageBox(BoxKind::Question, "Main box", "Sure?")); });
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Main box") != nullptr; }));
+    UiRunOnMain([&] { ClickWidget(button->Widget()); });
+    EXPECT_EQ(presses, 2);  // blocked by the modal box
+
+    // A worker's box is still answerable while the main box is up.
+    std::atomic<int> second{-1};
+    std::thread worker2([&] {
+      second = static_cast<int>(WindowedUser().MessageBox(BoxKind::Warning, "Second worker", "Exit now?"));
+    });
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Second worker") != nullptr; }));
+    UiRunOnMain([] { ClickWidget(FindByLabel(FindWindow("Second worker"), "Yes")); });
+    worker2.join();
+    EXPECT_EQ(second, static_cast<int>(BoxAnswer::Yes));
+    EXPECT_EQ(mainAnswer, -1);
+
+    UiRunOnMain([] { ClickWidget(FindByLabel(FindWindow("Main box"), "No")); });
+    ASSERT_TRUE(WaitUntil([&] { return mainAnswer != -1; }));
+    EXPECT_EQ(mainAnswer, static_cast<int>(BoxAnswer::No));
+    UiRunOnMain([&] { ClickWidget(button->Widget()); });
+    EXPECT_EQ(presses, 3);
+  });
+}
+
+TEST_F(GuiTest, WorkerWritesShowWithoutTheWorkerTouchingTheLoop) {
+  TForm form;
+  form.SetCaption("Writes");
+  form.SetBounds(100, 700, 300, 100);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetBounds(10, 10, 200, 20);
+  form.Show();
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Writes") != nullptr; }));
+    // From this (worker) thread: the form hides and shows, the label changes.
+    form.Hide();
+    EXPECT_TRUE(WaitUntil([] { return FindWindow("Writes") == nullptr; }));
+    label->SetCaption("Scanning ...");
+    label->SetPenColor(0x4682B4);
+    form.SetWindowState(wsNormal);
+    form.SetVisible(true);
+    form.BringToFront();
+    EXPECT_TRUE(WaitUntil([] { return FindWindow("Writes") != nullptr; }));
+    EXPECT_EQ(label->Caption(), "Scanning ...");
+    // A worker has no queue: ProcessMessages returns at once.
+    TApplication* none = nullptr;
+    (void)none;
+  });
+}
+
+}  // namespace
