@@ -1,9 +1,12 @@
 #include "platform/ui/Buttons_Speed.h"
 
+#include <FL/fl_draw.H>
+
 #include <algorithm>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/UiLock.h"
+#include "platform/ui/UiPrivate.h"
 
 namespace {
 
@@ -253,13 +256,18 @@ void TSpeedButton::CalcLayout() {
   const std::string caption = Caption();
   LONG tw = 0, th = 0;
   if (!caption.empty()) {
+    const TFont font = detail::EffectiveFont(this);
     if (impl_->canvas) {
-      impl_->canvas->Font = Font();
+      impl_->canvas->Font = font;
       tw = impl_->canvas->TextWidth(caption);
       th = impl_->canvas->TextHeight(caption);
+    } else if (detail::DisplayOpen()) {
+      fl_font(detail::ToFlFont(font), detail::ToFlSize(font));
+      tw = static_cast<LONG>(fl_width(caption.c_str()) + 0.5);
+      th = fl_height();
     } else {
       // Without a display to measure on: a close guess, measured again when painted.
-      const LONG px = Font().PixelSize();
+      const LONG px = font.PixelSize();
       tw = static_cast<LONG>(caption.size()) * px * 11 / 20;
       th = px + px / 4 + 1;
     }
@@ -362,7 +370,7 @@ void TSpeedButton::PaintCaption(const std::string& text, bool pressed) {
     ++x;
     --y;
   }
-  c.Font = Font();
+  c.Font = detail::EffectiveFont(this);
   if (!Enabled()) {
     c.PenColor = kHighlight;
     c.TextOut(x + 1, y - 1, text);

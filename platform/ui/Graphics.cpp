@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/BmpCodec.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UiPrivate.h"
 
 TColor ResolveColor(TColor c, TColor fallback) { return c == clDefault ? fallback : (c & 0xFFFFFF); }
 
@@ -212,25 +213,6 @@ std::vector<unsigned char> TBitmap::ToRGBA(const TBitmap* mask, TColor transpare
 }
 
 // ---------------------------------------------------------------------------
-namespace {
-
-// Host faces for the OS/2 font names: the system sans face for WarpSans, Helv
-// and System, a serif face for Tms Rmn and Times, a fixed face for Courier.
-Fl_Font FlFace(const TFont& f) {
-  std::string n;
-  for (char c : f.Name) n += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  Fl_Font base = FL_HELVETICA;
-  if (n.find("tms") != std::string::npos || n.find("times") != std::string::npos || n.find("roman") != std::string::npos)
-    base = FL_TIMES;
-  else if (n.find("courier") != std::string::npos || n.find("mono") != std::string::npos)
-    base = FL_COURIER;
-  if (f.Style & fsBold) base += FL_BOLD;
-  if (f.Style & fsItalic) base += FL_ITALIC;
-  return base;
-}
-
-}  // namespace
-
 TCanvas::TCanvas(const TControl& control) {
   int x = 0, y = 0, w = 0, h = 0;
   control.GetWindowRect(x, y, w, h);
@@ -238,7 +220,7 @@ TCanvas::TCanvas(const TControl& control) {
   oy_ = y;
   w_ = w;
   h_ = h;
-  Font = control.Font();
+  Font = detail::EffectiveFont(&control);
   PenColor = ResolveColor(control.PenColor(), clBlack);
   BrushColor = ResolveColor(control.Color(), clBtnFace);
 }
@@ -280,7 +262,7 @@ void TCanvas::Line(LONG x0, LONG y0, LONG x1, LONG y1, TColor colour) {
   }
 }
 
-void TCanvas::UseFont() { fl_font(FlFace(Font), Font.PixelSize()); }
+void TCanvas::UseFont() { fl_font(detail::ToFlFont(Font), detail::ToFlSize(Font)); }
 
 LONG TCanvas::TextWidth(std::string_view text) {
   if (text.empty()) return 0;

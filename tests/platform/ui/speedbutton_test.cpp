@@ -8,7 +8,9 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +303,18 @@ class SpeedButtonScreenTest : public SpeedButtonTest {
     for (int i = 0; i < 10; ++i) Fl::wait(0.02);
     Fl::flush();
   }
+  // Runs the loop until the condition holds (a busy machine may take a while
+  // to map a window and draw it); false after 5 s.
+  bool PumpUntil(const std::function<bool()>& cond) {
+    for (int i = 0; i < 250 && !cond(); ++i) {
+      Fl::wait(0.02);
+      Fl::flush();
+    }
+    return cond();
+  }
+  static bool Has(const ProbeButton* b, const std::string& step) {
+    return std::find(b->steps.begin(), b->steps.end(), step) != b->steps.end();
+  }
   // Colour of a pel of the button, in the button's own coordinates. The
   // window is drawn into an image, so other windows on the screen (tests run
   // side by side) cannot cover it.
@@ -331,7 +345,7 @@ TEST_F(SpeedButtonScreenTest, RepaintOrderAndTheStateShown) {
   b->SetGlyph(pic.get());
   b->SetCaption("Go");
   form_->Show();
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Has(b, "glyph up"); }));
   ASSERT_GE(b->steps.size(), 3u);
   std::vector<std::string> last(b->steps.end() - 3, b->steps.end());
   EXPECT_EQ(last, (std::vector<std::string>{"frame up", "caption Go up", "glyph up"}));
@@ -339,7 +353,7 @@ TEST_F(SpeedButtonScreenTest, RepaintOrderAndTheStateShown) {
 
   b->steps.clear();
   b->Press(5, 5);
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Has(b, "glyph pressed"); }));
   ASSERT_GE(b->steps.size(), 3u);
   last.assign(b->steps.end() - 3, b->steps.end());
   EXPECT_EQ(last, (std::vector<std::string>{"frame pressed", "caption Go pressed", "glyph pressed"}));
@@ -357,7 +371,7 @@ TEST_F(SpeedButtonScreenTest, RepaintOrderAndTheStateShown) {
   b->SetCaption("");
   b->steps.clear();
   b->Refresh();
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Has(b, "glyph pressed"); }));
   ASSERT_GE(b->steps.size(), 2u);
   last.assign(b->steps.end() - 2, b->steps.end());
   EXPECT_EQ(last, (std::vector<std::string>{"frame pressed", "glyph pressed"}));
@@ -370,7 +384,7 @@ TEST_F(SpeedButtonScreenTest, PictureBackgroundTakesTheButtonColourAndPressShift
   auto pic = Picture(12, 12, 0xC6D2D2, 0xFF0000);
   b->SetGlyph(pic.get());
   form_->Show();
-  Pump();
+  ASSERT_TRUE(PumpUntil([&] { return Has(b, "glyph up"); })) << "the window was drawn";
   const auto r = b->LayoutResult();
   // The picture's own background pels took the face colour.
   EXPECT_EQ(b->Glyph()->Pixel(0, 0), 0xDAE6E6);
