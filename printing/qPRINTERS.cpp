@@ -168,6 +168,9 @@ LONG TPrinter::DefaultQueueIndex() {
 }
 
 void TPrinter::SetPrinterIndex(LONG Index) {
+  // Refused at once while another thread's page is being made, rather than
+  // keeping the window waiting for the page.
+  if (OpenOnAnotherThread()) return RefuseInDocument("SetPrinterIndex");
   Guard g(*this);
   SetPrinterIndexLocked(Index);
 }
@@ -251,11 +254,16 @@ void TPrinter::SetStateLocked(LONG NewState) {
     documentThread_ = std::this_thread::get_id();
   }
   State = NewState;
+  inDocument_ = State == 2;
 }
 
 bool TPrinter::Printing() {
   Guard g(*this);
   return State == 2;
+}
+
+bool TPrinter::OpenOnAnotherThread() const {
+  return inDocument_.load() && documentThread_.load() != std::this_thread::get_id();
 }
 
 void TPrinter::RaiseError(USHORT Id, std::initializer_list<FmtArg> Args) {
@@ -264,7 +272,8 @@ void TPrinter::RaiseError(USHORT Id, std::initializer_list<FmtArg> Args) {
 }
 
 void TPrinter::RefuseInDocument(const char* operation) {
-  if (documentThread_ != std::this_thread::get_id()) throw EPrinter(FmtLoadStr(SPrinterInDocument, {operation}));
+  if (documentThread_.load() != std::this_thread::get_id())
+    throw EPrinter(FmtLoadStr(SPrinterInDocument, {operation}));
   RaiseError(SPrinterInDocument, {operation});
 }
 

@@ -8,7 +8,10 @@
 // the print thread opens and closes documents. Every operation runs under the
 // object's own lock, so a selection or a dialog can never interleave with the
 // print thread opening or closing a document: it happens wholly before or
-// wholly after. While a document is open both are refused (EPrinter).
+// wholly after (a document waits for an open dialog to close). While a
+// document is open both are refused (EPrinter); a refusal because another
+// thread's document is open comes at once and is not that document's error
+// (its LastOK stays as it was).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -180,7 +183,12 @@ class TPrinter : public TObject {
 
   std::recursive_mutex lock_;
   std::string queueProcParams_;      // "COP=n" while DeviceOpenData points at it
-  std::thread::id documentThread_;   // thread that opened the open document
+  // True while a document is open (State 2), and the thread that opened it:
+  // read without the lock, so that the window is not kept waiting while
+  // another thread makes a page.
+  bool OpenOnAnotherThread() const;
+  std::atomic<bool> inDocument_{false};
+  std::atomic<std::thread::id> documentThread_{};
   bool printingContext_ = false;     // DeviceContext is a printing context
   bool closeRefused_ = false;        // the last closing of a printing context reported a refused job
   ERRORID closeError_ = 0;

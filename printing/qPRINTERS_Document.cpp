@@ -148,6 +148,7 @@ void TPrinter::PrintBitmap(TBitmap* Bitmap, const TRect& SourceRect, const TRect
 }
 
 void TPrinter::OptionsDlg() {
+  if (OpenOnAnotherThread()) return RefuseInDocument("OptionsDlg");
   Guard g(*this);
   if (State == 2) return RefuseInDocument("OptionsDlg");
   // Without a selected queue there are no job properties to edit.
