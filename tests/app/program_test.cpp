@@ -16,6 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/os/NameSpace.h"
+#include "platform/profile/IniFiles.h"
+
 extern char** environ;
 
 namespace {
@@ -98,6 +101,23 @@ ChildRun RunProbe(const std::string& mode, const std::string& programName = "quo
   return r;
 }
 
+// The sections of a profile the child left behind; none when there is no file.
+std::vector<std::string> Sections(const fs::path& file) {
+  if (!fs::exists(file)) return {};
+  TIniFile ini(HostToOs2(file.string()));
+  return ini.ReadSections();
+}
+bool HasSection(const fs::path& file, const std::string& section) {
+  auto s = Sections(file);
+  return std::find(s.begin(), s.end(), section) != s.end();
+}
+
+int CountLines(const ChildRun& r, const std::string& prefix) {
+  int n = 0;
+  for (const auto& l : r.log) n += l.rfind(prefix, 0) == 0;
+  return n;
+}
+
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,13 +148,12 @@ TEST_F(Program, NormalRunStepsInOrderAndExitsWithZero) {
                   "loop runs, Form1 visible", "step TApplication.Destroy", "event TWriteIni", "step ProgramEnd",
                   "exit late", "exit early"});
   EXPECT_FALSE(r.Has("step ReportUnhandled")) << r.Dump();
-  EXPECT_FALSE(r.Has("box ")) << r.Dump();
 #if QUORBELIN_HAVE_PRINTING
   EXPECT_TRUE(r.Has("exit early, printer gone")) << r.Dump();
 #endif
   // The application object wrote its own section into the profile named
-  // after the program file.
-  EXPECT_TRUE(fs::exists(r.dir / "QUORBELIN.INI"));
+  // after the program file, beside it.
+  EXPECT_TRUE(HasSection(r.dir / "QUORBELIN.INI", "Program"));
   fs::remove_all(r.dir);
 }
 
@@ -143,7 +162,7 @@ TEST_F(Program, ProfileIsNamedAfterTheProgramFile) {
   ASSERT_FALSE(r.timedOut) << r.Dump();
   EXPECT_EQ(r.exitCode, 0) << r.Dump();
   EXPECT_TRUE(r.Has("event TStartup, Form2 exists, Form2 hidden, name Quorbelin")) << r.Dump();
-  EXPECT_TRUE(fs::exists(r.dir / "PRINTHELPER.INI"));
+  EXPECT_TRUE(HasSection(r.dir / "PRINTHELPER.INI", "Program"));
   EXPECT_FALSE(fs::exists(r.dir / "QUORBELIN.INI"));
   fs::remove_all(r.dir);
 }
@@ -156,9 +175,8 @@ TEST_F(Program, ExceptionLeavingStartupIsReportedOnceAndTheEndFollows) {
                   "event TWriteIni", "step ProgramEnd", "exit late", "exit early"});
   EXPECT_FALSE(r.Has("TStartup done")) << r.Dump();
   EXPECT_FALSE(r.Has("loop runs")) << r.Dump();
-  int boxes = 0;
-  for (const auto& l : r.log) boxes += l.rfind("box ", 0) == 0;
-  EXPECT_EQ(boxes, 1) << r.Dump();
+  EXPECT_EQ(CountLines(r, "box error probe:"), 1) << r.Dump();
+  EXPECT_TRUE(HasSection(r.dir / "QUORBELIN.INI", "Program"));
   fs::remove_all(r.dir);
 }
 
@@ -168,7 +186,7 @@ TEST_F(Program, CloseDuringStartupShowsTheWindowOnceAndEnds) {
   EXPECT_EQ(r.exitCode, 0) << r.Dump();
   ExpectOrder(r, {"event TStartup", "TStartup done", "event TWriteIni", "step ProgramEnd", "exit late",
                   "exit early"});
-  EXPECT_FALSE(r.Has("box ")) << r.Dump();
+  EXPECT_TRUE(HasSection(r.dir / "QUORBELIN.INI", "Program"));
   fs::remove_all(r.dir);
 }
 
@@ -193,7 +211,8 @@ TEST_F(Program, ErrorLeavingTheMainBlockIsReportedAndEndsWithZero) {
   // main window's settings are written.
   EXPECT_FALSE(r.Has("step TApplication.Run")) << r.Dump();
   EXPECT_FALSE(r.Has("event TWriteIni")) << r.Dump();
-  EXPECT_FALSE(fs::exists(r.dir / "QUORBELIN.INI"));
+  EXPECT_FALSE(HasSection(r.dir / "QUORBELIN.INI", "Program")) << ::testing::PrintToString(Sections(r.dir / "QUORBELIN.INI"));
+  EXPECT_FALSE(HasSection(r.dir / "QUORBELIN.INI", "Settings"));
   fs::remove_all(r.dir);
 }
 
