@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <optional>
 #include <thread>
 
+#include "platform/os/NameSpace.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "support/ScriptedUser.h"
 #include "UiTestSupport.h"
 
 using namespace uitest;
@@ -275,6 +279,93 @@ TEST_F(GuiTest, WorkerWritesShowWithoutTheWorkerTouchingTheLoop) {
     TApplication* none = nullptr;
     (void)none;
   });
+}
+
+TEST_F(GuiTest, ClipboardGetsTheSelectedEntryText) {
+  TForm form;
+  form.SetCaption("Clip");
+  form.SetBounds(100, 700, 300, 100);
+  auto* mail = new TEdit(&form);
+  mail->SetParent(&form);
+  mail->SetBounds(10, 10, 200, 22);
+  mail->SetText("someone@example.org");
+  mail->SetVisible(false);  // a hidden field works as well
+  form.Show();
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Clip") != nullptr; }));
+    mail->SelectAllText();
+    EXPECT_EQ(mail->SelText(), "someone@example.org");
+    UiRunOnMain([&] { mail->CopySelectionToClipboard(); });
+    std::string pasted;
+    UiRunOnMain([&] {
+      Fl_Input receiver(0, 0, 10, 10);
+      Fl::paste(receiver, 1);
+      pasted = receiver.value();
+    });
+    EXPECT_EQ(pasted, "someone@example.org");
+  });
+}
+
+TEST_F(GuiTest, FileDialogFromAWorkerIsShownByTheMainThread) {
+  TempDir dir;
+  for (const char* f : {"gsos2.exe", "GSOS2.EXE", "gsos2.exe.bak", "other.pdf"}) std::ofstream(dir.path() + "/" + f) << "x";
+  RunWithLoop([&] {
+    std::optional<std::string> chosen = std::string("unset");
+    FileDialogRequest r;
+    r.title = "OpenDialog_gsos2exePath";
+    r.initialDir = HostToOs2(dir.path()) + "\\";
+    r.filterName = "gsos2.exe";
+    r.width = 700;
+    r.height = 450;
+    std::thread worker([&] { chosen = WindowedUser().OpenFile(r); });
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("OpenDialog_gsos2exePath") != nullptr; }));
+    UiRunOnMain([] {
+      Fl_Window* w = FindWindow("OpenDialog_gsos2exePath");
+      EXPECT_EQ(w->w(), 700);
+      EXPECT_EQ(w->h(), 450);
+      ClickWidget(FindByLabel(w, "Cancel"));
+    });
+    worker.join();
+    EXPECT_FALSE(chosen.has_value());
+  });
+}
+
+TEST(OpenDialog, AsksTheUserWithItsSettings) {
+  TOpenDialog dlg;
+  dlg.SetFilter("gos2exe|gsos2.exe");
+  dlg.SetTitle("OpenDialog_gsos2exePath");
+  dlg.SetHeight(450);
+  dlg.SetWidth(700);
+  dlg.SetFileName("C:\\bin\\gsos2.exe");
+  ScriptedUser user;
+  user.AnswerFile(std::nullopt);
+  user.AnswerFile(std::string("C:\\gs\\bin\\gsos2.exe"));
+  EXPECT_FALSE(RunFileDialog(&dlg));
+  EXPECT_EQ(dlg.FileName(), "C:\\bin\\gsos2.exe");
+  EXPECT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.FileName(), "C:\\gs\\bin\\gsos2.exe");
+  ASSERT_EQ(user.Count(), 2u);
+  EXPECT_EQ(user.Records()[0].title, "OpenDialog_gsos2exePath");
+  EXPECT_EQ(user.Records()[0].text, "gsos2.exe");
+}
+
+TEST(Boxes, CaptionsAndKinds) {
+  ScriptedUser user;
+  user.AnswerBox(BoxAnswer::Ok);
+  user.AnswerBox(BoxAnswer::Ok);
+  user.AnswerBox(BoxAnswer::Yes);
+  ErrorBox("Cannot delete PDF!");
+  ShowInfoBox("Initial setup");
+  EXPECT_EQ(MessageBox2("Exit Quorbelin now?\r\r", mtWarning, mbYesNo), mrYes);
+  EXPECT_EQ(MessageBox2("Do you want to abort printing?\r\r", mtConfirmation, mbYesNo), mrNo);
+  auto r = user.Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].what, "error");
+  EXPECT_EQ(r[0].text, "Cannot delete PDF!");
+  EXPECT_EQ(r[1].what, "info");
+  EXPECT_EQ(r[2].what, "warning");
+  EXPECT_EQ(r[2].text, "Exit Quorbelin now?\r\r");
+  EXPECT_EQ(r[3].what, "question");
 }
 
 }  // namespace
