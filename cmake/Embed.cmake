@@ -9,11 +9,14 @@ function(quorbelin_embed target fn base)
     get_filename_component(abs ${f} ABSOLUTE BASE_DIR ${base})
     list(APPEND deps ${abs})
   endforeach()
+  # A list cannot cross the command line whole: pass it joined with "|".
+  string(REPLACE ";" "|" joined "${deps}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFN=${fn} -DBASE=${base} "-DFILES=${deps}"
-            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedGen.cmake
-    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/EmbedGen.cmake
-    COMMENT "Embedding files for ${fn}")
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFN=${fn} -DBASE=${base} "-DFILES=${joined}"
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedGen.cmake
+    DEPENDS ${deps} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedGen.cmake
+    COMMENT "Embedding files for ${fn}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
