@@ -126,20 +126,25 @@ void ReadSettings(TForm1& f) {
 void TForm1::TWriteIni(TObject* Sender) {
   std::vector<Value> values;
   values.reserve(21);
-  values.push_back({kForm, "PosTop", Top()});
-  values.push_back({kForm, "PosLeft", Left()});
-  values.push_back({kForm, "FirstStart", false});
-  values.push_back({kSettings, "VersionChk", ShortString(Label_VersionChk->Caption())});
-  for (const BoxKey& b : kBoxes) values.push_back({kSettings, b.key, (this->*b.box)->Checked()});
-  values.push_back({kSettings, "SearchPattern", ShortString(Edit_SearchPattern->Text())});
-  values.push_back(
-      {kSettings, "HandleOfShadow", ShortString(IntToStr(static_cast<std::int32_t>(mHandleOfShadow)))});
-  values.push_back({kSettings, "CheckBox_Beep", CheckBox_Beep->Checked()});
-  values.push_back({kSettings, "gsos2exePath", mGsExePath.Get()});
-  values.push_back({kSettings, "UserFontPath", ShortString(Edit_UserFontPath->Text())});
-  values.push_back({kSettings, "QuorDefaultPrinterIndex", static_cast<LONG>(mPrinterIndex)});
-  values.push_back({kSettings, "QualityPosition", TrackBar_Quality->Position()});
-  values.push_back({kSettings, "QuorDevice", ShortString(vComboBox_DeviceSelect->Text())});
+  {
+    // The window's values as they stand at one moment, also when a worker
+    // runs this write.
+    TUiLock oneMoment;
+    values.push_back({kForm, "PosTop", Top()});
+    values.push_back({kForm, "PosLeft", Left()});
+    values.push_back({kForm, "FirstStart", false});
+    values.push_back({kSettings, "VersionChk", ShortString(Label_VersionChk->Caption())});
+    for (const BoxKey& b : kBoxes) values.push_back({kSettings, b.key, (this->*b.box)->Checked()});
+    values.push_back({kSettings, "SearchPattern", ShortString(Edit_SearchPattern->Text())});
+    values.push_back(
+        {kSettings, "HandleOfShadow", ShortString(IntToStr(static_cast<std::int32_t>(mHandleOfShadow)))});
+    values.push_back({kSettings, "CheckBox_Beep", CheckBox_Beep->Checked()});
+    values.push_back({kSettings, "gsos2exePath", mGsExePath.Get()});
+    values.push_back({kSettings, "UserFontPath", ShortString(Edit_UserFontPath->Text())});
+    values.push_back({kSettings, "QuorDefaultPrinterIndex", static_cast<LONG>(mPrinterIndex)});
+    values.push_back({kSettings, "QualityPosition", TrackBar_Quality->Position()});
+    values.push_back({kSettings, "QuorDevice", ShortString(vComboBox_DeviceSelect->Text())});
+  }
 
   // The page change or the end of the program goes on after the box; the
   // next write starts again from the first key.
