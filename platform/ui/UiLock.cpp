@@ -93,6 +93,12 @@ void UiDoneMainThread() {
   }
 }
 
+void UiHoldForExit() {
+  detail::EnsureThreads();
+  Fl::lock();
+  ++t_depth;
+}
+
 int UiLockDepth() { return t_depth; }
 
 void UiWake() {

@@ -25,6 +25,11 @@ bool UiIsMainThread();
 void UiInitMainThread();
 // Gives the main thread's permanent hold back (test fixtures).
 void UiDoneMainThread();
+// Takes the lock for the calling thread for good: from now on a worker that
+// touches a control waits until the process ends. The main block calls it
+// just before freeing the application object, so that no worker still
+// running can reach a freed window (boxes shown meanwhile still work).
+void UiHoldForExit();
 // How often the calling thread holds the lock now.
 int UiLockDepth();
 // Wakes the main loop.
