@@ -4,6 +4,7 @@
 
 #include "app/Form2_Info.h"
 #include "app/Layouts.h"
+#include "app/ProgramIcon.h"
 #include "app/Main.h"
 #include "platform/rtl/ExitProc.h"
 #include "platform/ui/Forms.h"
@@ -49,6 +50,7 @@ void RunQuorbelin(ProgramObserver* observer) {
     InitSystem(kHeapBytes, kStackBytes);
     o.Step("RegisterScuResource");
     RegisterScuResource(o.Layouts());
+    RegisterProgramIcon();
     o.Step("RegisterAutoCreateForm");
     RegisterAutoCreateForm(Form1);
     RegisterAutoCreateForm(Form2);

@@ -19,6 +19,7 @@
 #include "app/ProgramMain.h"
 #include "platform/rtl/ExitProc.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/UiLock.h"
 #if QUORBELIN_HAVE_PRINTING
 #include "printing/qPRINTERS.h"
@@ -102,6 +103,8 @@ class Probe : public ProgramObserver {
     Form1->OnSetupShow = [startup](TObject* s) {
       Log(std::string("event TStartup, Form2 ") + (Form2 ? "exists" : "nil") + ", Form2 " +
           (Form2 && Form2->Visible() ? "visible" : "hidden") + ", name " + Application->ApplicationName().str());
+      LinkedResource icon;
+      Log(std::string("icon resource 1 ") + (FindLinkedResource("1", icon) && icon.length > 0 ? "linked" : "missing"));
       if (startup) startup(s);
       if (Mode() == "startup-exception") throw Exception("probe: TStartup fails");
       if (Mode() == "startup-close") Form1->Close();

@@ -144,7 +144,8 @@ TEST_F(Program, NormalRunStepsInOrderAndExitsWithZero) {
                   "step unit GlyphBtn", "step unit DesktopObjects", "step unit Main", "step TApplication.Create",
                   "profile open", "step ApplicationName", "step TApplication.CreateForm",
                   "main form created, is MainForm, Form2 nil", "step TApplication.Run",
-                  "event TStartup, Form2 exists, Form2 hidden, name Quorbelin", "TStartup done",
+                  "event TStartup, Form2 exists, Form2 hidden, name Quorbelin", "icon resource 1 linked",
+                  "TStartup done",
                   "loop runs, Form1 visible", "step TApplication.Destroy", "event TWriteIni", "step ProgramEnd",
                   "exit late", "exit early"});
   EXPECT_FALSE(r.Has("step ReportUnhandled")) << r.Dump();
