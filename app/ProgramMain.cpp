@@ -9,6 +9,7 @@
 #include "platform/rtl/ExitProc.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LayoutReader.h"
+#include "platform/ui/UiLock.h"
 #if QUORBELIN_HAVE_PRINTING
 #include "printing/qPRINTERS.h"
 #endif
@@ -66,6 +67,10 @@ void RunQuorbelin(ProgramObserver* observer) {
     o.Step("TApplication.Run");
     Application->Run();
     o.Step("TApplication.Destroy");
+    // Nothing waits for the workers: one still running waits at its next
+    // touch of a control until the process ends, instead of reaching a
+    // window that is being freed.
+    UiHoldForExit();
     delete Application;
     Application = nullptr;
     o.Step("ProgramEnd");
