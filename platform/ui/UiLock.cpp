@@ -82,6 +82,9 @@ void UiInitMainThread() {
     Fl::lock();
     ++t_depth;
     t_permanent = 1;
+    // FLTK makes the mutex of its posted-work queue on first use; using it once
+    // here, before any worker exists, keeps a worker's first post from racing it.
+    Fl::awake();
   }
 }
 
