@@ -2,9 +2,11 @@
 # Device mode through gsos2.exe against gs writing the same device to a file.
 #   bench/gsos2/run.sh [BUILD_DIR] [RUNS]
 # Uses the scheduler named by CUPS_SERVER (its raw queue Q_RAW), else the project's
-# private test scheduler, started for the run with the log level of an ordinary
-# installation (GSOS2_BENCH_LOGLEVEL, default warn; the test set-up logs at debug level,
-# which slows every request). Prints medians, minima and their ratios per device.
+# private test scheduler, started for the run with two settings of an ordinary
+# installation: LogLevel warn and the default DirtyCleanInterval. The test set-up logs at
+# debug level and rewrites its whole job history at every job change, which makes each
+# request several milliseconds slower; GSOS2_BENCH_TEST_SETTINGS=1 keeps them.
+# Prints medians, minima and their ratios per device.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
@@ -23,10 +25,9 @@ trap cleanup EXIT
 if [ -z "${CUPS_SERVER:-}" ]; then
   CUPS_SERVER=$(bash "$top/scripts/cups-test-server.sh" start "$work/cups")
   started=yes
-  level=${GSOS2_BENCH_LOGLEVEL:-warn}
-  if [ "$level" != debug ]; then
+  if [ -z "${GSOS2_BENCH_TEST_SETTINGS:-}" ]; then
     bash "$top/scripts/cups-test-server.sh" stop "$work/cups"
-    sed -i "s/^LogLevel .*/LogLevel $level/" "$work/cups/etc/cupsd.conf"
+    sed -i -e "s/^LogLevel .*/LogLevel warn/" -e "/^DirtyCleanInterval /d" "$work/cups/etc/cupsd.conf"
     cupsd -c "$work/cups/etc/cupsd.conf" -s "$work/cups/etc/cups-files.conf"
     for _ in $(seq 1 100); do
       CUPS_SERVER=$CUPS_SERVER lpstat -r 2>/dev/null | grep -qx "scheduler is running" && break

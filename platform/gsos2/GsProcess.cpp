@@ -18,6 +18,32 @@ std::string HostGsProgram() {
   return "gs";
 }
 
+namespace {
+
+struct Argv {
+  explicit Argv(const std::vector<std::string>& arguments) : strings(arguments) {
+    pointers.push_back(name.data());
+    for (std::string& a : strings) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+  }
+  std::string name = "gs";
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+};
+
+bool OnPath(const std::string& program) { return program.find('/') == std::string::npos; }
+
+}  // namespace
+
+int ExecInPlace(const std::string& program, const std::vector<std::string>& arguments) {
+  Argv argv(arguments);
+  if (OnPath(program))
+    execvp(program.c_str(), argv.pointers.data());
+  else
+    execv(program.c_str(), argv.pointers.data());
+  return errno;
+}
+
 GsProcess::~GsProcess() {
   CloseOutput();
   if (pid_ > 0) {
@@ -35,12 +61,7 @@ int GsProcess::Start(const std::string& program, const std::vector<std::string>&
     fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
   }
 
-  std::vector<char*> argv;
-  std::string name = "gs";
-  argv.push_back(name.data());
-  std::vector<std::string> args = arguments;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  Argv argv(arguments);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -56,9 +77,9 @@ int GsProcess::Start(const std::string& program, const std::vector<std::string>&
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  const bool onPath = program.find('/') == std::string::npos;
-  const int rc = onPath ? posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                        : posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  char* const* av = argv.pointers.data();
+  const int rc = OnPath(program) ? posix_spawnp(&pid, program.c_str(), &actions, &attr, av, environ)
+                                 : posix_spawn(&pid, program.c_str(), &actions, &attr, av, environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (captureOutput) close(fds[1]);

@@ -11,6 +11,10 @@ namespace gsos2::detail {
 // else "gs" from PATH.
 std::string HostGsProgram();
 
+// Replaces this process by `program` with `arguments`: its exit code is then the
+// caller's. Returns only when that failed, with the errno.
+int ExecInPlace(const std::string& program, const std::vector<std::string>& arguments);
+
 class GsProcess {
  public:
   GsProcess() = default;

@@ -59,17 +59,21 @@ int ToQueue(GsProcess& gs, const GsCommand& cmd) {
   return rc;
 }
 
+int CannotStart(const std::string& program, int err) {
+  std::fprintf(stderr, "gsos2: cannot start %s: %s\n", program.c_str(), std::strerror(err));
+  return kExitGsNotStarted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  signal(SIGPIPE, SIG_IGN);  // a closed connection is a write error, not the end
   const GsCommand cmd = TranslateCommand(ArgumentsOf(argc, argv));
   const std::string program = HostGsProgram();
+  // Output to files: gs takes this process's place, so its exit code is ours.
+  if (!cmd.toQueue) return CannotStart(program, ExecInPlace(program, cmd.arguments));
+
+  signal(SIGPIPE, SIG_IGN);  // a closed connection is a write error, not the end
   GsProcess gs;
-  if (const int err = gs.Start(program, cmd.arguments, cmd.toQueue); err != 0) {
-    std::fprintf(stderr, "gsos2: cannot start %s: %s\n", program.c_str(), std::strerror(err));
-    return kExitGsNotStarted;
-  }
-  if (!cmd.toQueue) return gs.Wait();
+  if (const int err = gs.Start(program, cmd.arguments, true); err != 0) return CannotStart(program, err);
   return ToQueue(gs, cmd);
 }
