@@ -97,10 +97,11 @@ const char* const kReadFailed =
 const char* const kWriteFailed = "Cannot write to INI-file!";
 
 std::string ThanksText() {
-  // The address the "About" page shows.
+  // The address the "About" page shows, wherever the layout puts it.
+  const std::string address = Form1 && Form1->Label_About_VarelEMail ? Form1->Label_About_VarelEMail->Caption() : "";
   return "Thank you for using Quorbelin!\r\r"
-         "If you use Quorbelin regularly, please write a short mail to info@example.org "
-         "and tell us why you use it.";
+         "If you use Quorbelin regularly, please write a short mail to " + address +
+         " and tell us why you use it.";
 }
 
 const std::vector<std::string> kFormKeys = {"PosTop", "PosLeft", "FirstStart"};
