@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -43,13 +44,28 @@ Hooks& TheHooks() {
   return *hooks;
 }
 
-// Nice values for the seven steps; the time-critical and raised steps need
-// privileges and quietly stay at the default without them.
+// The process's own nice value (its main thread's), which the regular
+// steps count from: a program started with "nice" keeps its workers below
+// its main thread by the same steps.
+int BaseNice() {
+  static const int base = [] {
+    errno = 0;
+    const int n = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    return (n == -1 && errno != 0) ? 0 : n;
+  }();
+  return base;
+}
+
+// Nice values for the seven steps: idle is the lowest there is, the others
+// lie around the process's own value. The time-critical and raised steps
+// need privileges and quietly stay where they are without them.
 int NiceFor(int index) {
-  static const int kNice[7] = {19, 15, 10, 0, -5, -10, -15};
+  static const int kOffset[7] = {0, 15, 10, 0, -5, -10, -15};
   if (index < 0) index = 0;
   if (index > 6) index = 6;
-  return kNice[index];
+  if (index == tpIdle) return 19;
+  const int nice = BaseNice() + kOffset[index];
+  return nice < -20 ? -20 : nice > 19 ? 19 : nice;
 }
 
 void ApplyPriority(pid_t tid, int index) {
@@ -164,7 +180,9 @@ void TThread::Run(TThread* self, std::shared_ptr<detail::ThreadControl> control)
   {
     std::lock_guard guard(control->lock);
     control->tid = gettid();
-    if (control->priority != tpNormal) ApplyPriority(control->tid, control->priority);
+    // Also the default step: a new thread inherits its creator's nice value,
+    // and a worker started by a lowered worker must not stay lowered.
+    ApplyPriority(control->tid, control->priority);
   }
   std::function<void()> onStart, onEnd;
   {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -63,9 +64,11 @@ TEST(TThread, SuspendedUntilResumedThenFreesItself) {
   EXPECT_TRUE(w->worker);
   EXPECT_EQ(w->current, w);
   EXPECT_FALSE(TThread::IsWorker());  // the test's own thread is none
-  // Index 2 is one step below normal: a lowered nice value for that thread alone.
-  EXPECT_EQ(w->nice, 10);
-  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 0);
+  // Index 2 is one step below normal: a lowered nice value for that thread
+  // alone, counted from the process's own (the test may run under "nice").
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  EXPECT_EQ(w->nice, std::min(base + 10, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), base);
   w->release = true;
   ASSERT_TRUE(h.WaitForEnd(5000ms));
   ASSERT_TRUE(Eventually([&] { return destroyed.load(); }));
@@ -135,6 +138,44 @@ TEST(TThread, ManyHandlesRacingTheEnd) {
     ASSERT_TRUE(h.WaitForEnd(5000ms));
     ASSERT_TRUE(Eventually([&] { return destroyed.load(); }));
   }
+}
+
+// A lowered worker starts a worker of the default step, as the print job
+// starts the next scanner: the new one must not inherit the lowered value.
+class Starter : public TThread {
+ public:
+  Starter(std::atomic<bool>& innerDestroyed, std::atomic<int>& innerNice)
+      : TThread(true), innerDestroyed_(innerDestroyed), innerNice_(innerNice) {}
+
+ protected:
+  void Execute() override {
+    auto* inner = new Worker(innerDestroyed_);
+    TThreadHandle h = inner->Handle();
+    inner->FreeOnTerminate = true;
+    inner->Resume();
+    while (!inner->started) std::this_thread::sleep_for(1ms);
+    innerNice_ = inner->nice.load();
+    inner->release = true;
+    h.WaitForEnd(5000ms);
+  }
+
+ private:
+  std::atomic<bool>& innerDestroyed_;
+  std::atomic<int>& innerNice_;
+};
+
+TEST(TThread, DefaultStepIsNotInheritedFromALoweredCreator) {
+  if (geteuid() != 0) GTEST_SKIP() << "raising a thread's nice value back needs privileges";
+  std::atomic<bool> innerDestroyed{false};
+  std::atomic<int> innerNice{-100};
+  auto* s = new Starter(innerDestroyed, innerNice);
+  TThreadHandle h = s->Handle();
+  s->FreeOnTerminate = true;
+  s->SetPriority(tpLower);
+  s->Resume();
+  ASSERT_TRUE(h.WaitForEnd(5000ms));
+  ASSERT_TRUE(Eventually([&] { return innerDestroyed.load(); }));
+  EXPECT_EQ(innerNice, getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())));
 }
 
 class Thrower : public TThread {
