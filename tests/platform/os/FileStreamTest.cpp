@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TempPrefix.h"
@@ -87,6 +88,27 @@ TEST_F(FileStream, ProbeSeesAFileHeldByAnotherProcessAndFreeAfterItCloses) {
   }
 }
 
+TEST_F(FileStream, ProbeRefusesAFileAnotherProcessIsWritingAndLeavesItsBytes) {
+  Holder writer("W", host_);
+  ASSERT_TRUE(writer.Ready());
+  const auto sizeAtStart = fs::file_size(host_);
+  // A browser streams its PDF for a while: every probe meanwhile says "held".
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_FALSE(TryExclusiveOpen(os2_)) << "probe " << i;
+    usleep(2000);
+  }
+  EXPECT_GT(fs::file_size(host_), sizeAtStart) << "the other process went on writing";
+  writer.Release();
+  EXPECT_TRUE(TryExclusiveOpen(os2_));
+  // The probes changed nothing: the old bytes, then only the writer's blocks.
+  std::ifstream in(host_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 5000u);
+  EXPECT_EQ(bytes.find_first_not_of('x'), 5000u);
+  EXPECT_EQ(bytes.find_first_not_of('W', 5000), std::string::npos);
+  EXPECT_EQ((bytes.size() - 5000) % 512, 0u);
+}
+
 TEST_F(FileStream, ProbeLeavesNothingOpenAndSeesOurOwnDescriptors) {
   int before = OpenDescriptors();
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(TryExclusiveOpen(os2_));
@@ -163,6 +185,12 @@ TEST_F(FileStream, WithoutLeasesTheDescriptorScanDecides) {
           if (TryExclusiveOpen(os2_)) _exit(15);
         }
         if (!TryExclusiveOpen(os2_)) _exit(16);
+        {
+          Holder writer("W", host);
+          if (!writer.Ready()) _exit(17);
+          if (TryExclusiveOpen(os2_)) _exit(18);
+        }
+        if (!TryExclusiveOpen(os2_)) _exit(19);
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
