@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Image-mode printing through the spooler against Ghostscript's render alone.
 #   bench/spooler/run.sh [RUNS]
-# Builds bench/spooler on its own (in build-bench-spooler/ of the project), starts the
+# Builds bench/spooler on its own (in build-bench-spooler/ of the project, or in the folder
+# that SPOOLER_BENCH_BUILD names), starts the
 # project's private test scheduler, makes a 10-page A4 text PDF and runs:
 #   - 10 pages at 250 dpi: Ghostscript alone, Ghostscript plus our page composition and
 #     submission (and the plain cairo way for comparison), bytes per page against PNG;
@@ -10,7 +11,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
-build="$top/build-bench-spooler"
+build="${SPOOLER_BENCH_BUILD:-$top/build-bench-spooler}"
 cmake -S "$top/bench/spooler" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target spooler_bench >/dev/null
 bench="$build/spooler_bench"
