@@ -100,6 +100,11 @@ Bitmap* FindBitmapLocked(HBITMAP hbm) {
 
 bool RemoveBitmapLocked(HBITMAP hbm) { return T().bitmaps.erase(hbm) != 0; }
 
+std::size_t OpenHandles() {
+  std::lock_guard l(T().lock);
+  return T().contexts.size() + T().spaces.size() + T().bitmaps.size();
+}
+
 bool PageOf(HDC hdc, PageGeometry& page, LONG& kind) {
   auto c = FindContext(hdc);
   if (!c) return false;

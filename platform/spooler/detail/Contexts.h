@@ -3,6 +3,7 @@
 // of spaces and bitmaps; a context's document has a lock of its own, so that
 // composing or submitting a page on one thread holds up no other context.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,9 @@ bool RemoveSpace(HPS hps);
 HBITMAP AddBitmap(const Bitmap& b);
 Bitmap* FindBitmapLocked(HBITMAP hbm);  // with TableLock held
 bool RemoveBitmapLocked(HBITMAP hbm);
+
+// How many contexts, presentation spaces and bitmaps are open now (all threads).
+std::size_t OpenHandles();
 
 // The page of a context (for a memory context, that of its printing context).
 bool PageOf(HDC hdc, PageGeometry& page, LONG& kind);
