@@ -128,26 +128,30 @@ TPrinter::TPrinter() {
     text += "\r\r";
     text += std::string_view(LoadStr(SPrinterNotAvailable));
     ErrorBox(text.view());
+  } catch (...) {
+    // The object is not made: what the failed step left open goes with it.
+    Release();
+    throw;
   }
 }
 
-TPrinter::~TPrinter() {
-  {
-    Guard g(*this);
-    try {
-      SetStateLocked(0);
-    } catch (const EPrinter&) {
-      // State 0 opens nothing, so nothing can fail; keep the destructor quiet.
-    }
-    if (QueueBufferSize != 0) std::free(Queues);
-    if (DeviceBufferSize != 0) std::free(Devices);
-    Queues = Devices = nullptr;
-    QueueBufferSize = DeviceBufferSize = 0;
-    delete Printers;
-    Printers = nullptr;
-    delete Canvas;
-    Canvas = nullptr;
+TPrinter::~TPrinter() { Release(); }
+
+void TPrinter::Release() {
+  Guard g(*this);
+  try {
+    SetStateLocked(0);
+  } catch (const EPrinter&) {
+    // State 0 opens nothing, so nothing can fail; keep the end quiet.
   }
+  if (QueueBufferSize != 0) std::free(Queues);
+  if (DeviceBufferSize != 0) std::free(Devices);
+  Queues = Devices = nullptr;
+  QueueBufferSize = DeviceBufferSize = 0;
+  delete Printers;
+  Printers = nullptr;
+  delete Canvas;
+  Canvas = nullptr;
 }
 
 void TPrinter::RefreshQueues() {

@@ -175,6 +175,8 @@ class TPrinter : public TObject {
     TUiUnlockAll ui_;  // first given back, last taken again
     std::unique_lock<std::recursive_mutex> lock_;
   };
+  // Closes the contexts and frees the buffers, the list and the canvas.
+  void Release();
   void SetStateLocked(LONG NewState);
   void SetPrinterIndexLocked(LONG Index);
   // A refusal because a document is open. When another thread holds that
