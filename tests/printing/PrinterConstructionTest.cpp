@@ -1,11 +1,15 @@
 // The printer object's start on schedulers with exact queue sets of the
-// test's own: no queue at all, queues without a default, descriptions with
-// line breaks.
+// test's own: no queue at all, queues without a default or with a default
+// entry that names none of them, an exception that is no printer error,
+// descriptions with line breaks.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "PrinterTestSupport.h"
+#include "platform/profile/Profile.h"
 #include "platform/spooler/Spooler.h"
 #include "platform/ui/StringList.h"
 #include "printing/qPRINTERS.h"
@@ -49,6 +53,69 @@ TEST_F(PrinterConstruction, ThreeQueuesWithoutADefaultShowTheBoxAndSelectNothing
   p.SetPrinterIndex(1);
   EXPECT_EQ(p.State, 1);
   EXPECT_EQ(mQueueName.Get().str(), static_cast<const PRQINFO3*>(p.Queues)[1].pszName);
+}
+
+// The system profile's default-queue entry, as the test sets it.
+std::string g_defaultEntry;
+std::string DefaultEntry() { return g_defaultEntry; }
+[[noreturn]] std::string BrokenProfile() { throw std::runtime_error("profile unreadable"); }
+
+TEST_F(PrinterConstruction, AnEntryNamingNoQueueExactlyGivesTheSameBox) {
+  PrivateScheduler cups({"queue", "ALPHA", "First", "queue", "BETA", "Second", "queue", "GAMMA", "Third"});
+  ASSERT_TRUE(cups.Started()) << cups.Error();
+  const DefaultQueueProvider previous = SetDefaultQueueProvider(&DefaultEntry);
+  const struct {
+    const char* entry;
+    const char* selected;  // nullptr: the box, nothing selected
+  } cases[] = {
+      {"DELTA;", nullptr},  // a queue the system does not have
+      {"alpha;", nullptr},  // letter case counts
+      {"ALPH;", nullptr},
+      {"BETA;ALPHA;", "BETA"},
+      {"GAMMA", "GAMMA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    g_defaultEntry = c.entry;
+    mQueueName = ShortString();
+    ScriptedUser user;
+    TPrinter p;
+    if (c.selected == nullptr) {
+      ASSERT_EQ(user.Count(), 1u);
+      EXPECT_EQ(user.Records()[0].what, "error");
+      EXPECT_EQ(user.Records()[0].text,
+                "Error initializing printer object.\r\r"
+                "Invalid printer index -1. Only 3 printers available.\r\r"
+                "Printing functions not available.");
+      EXPECT_EQ(p.State, 0);
+      EXPECT_EQ(p.PrinterIndex, 0);
+      EXPECT_EQ(mQueueName.Get().str(), "");
+    } else {
+      EXPECT_EQ(user.Count(), 0u);
+      EXPECT_EQ(p.State, 1);
+      EXPECT_EQ(mQueueName.Get().str(), c.selected);
+    }
+  }
+  SetDefaultQueueProvider(previous);
+}
+
+TEST_F(PrinterConstruction, AnotherExceptionLeavesNoPrinterObjectAndNoBox) {
+  PrivateScheduler cups({"queue", "ALPHA", "First", "default", "ALPHA"});
+  ASSERT_TRUE(cups.Started()) << cups.Error();
+  const DefaultQueueProvider previous = SetDefaultQueueProvider(&BrokenProfile);
+  ScriptedUser user;
+  EXPECT_THROW(TPrinter(), std::runtime_error);
+  InitPrinterUnit();
+  EXPECT_EQ(Printer, nullptr);
+  EXPECT_EQ(user.Count(), 0u);
+  DonePrinterUnit();
+  SetDefaultQueueProvider(previous);
+  // With the profile readable again the object is made as usual.
+  InitPrinterUnit();
+  ASSERT_NE(Printer, nullptr);
+  EXPECT_EQ(mQueueName.Get().str(), "ALPHA");
+  DonePrinterUnit();
+  EXPECT_EQ(Printer, nullptr);
 }
 
 TEST_F(PrinterConstruction, NoQueueAtAllIsNoError) {

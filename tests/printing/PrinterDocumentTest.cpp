@@ -11,6 +11,7 @@
 #include "PrinterTestSupport.h"
 #include "platform/spooler/DevContext.h"
 #include "platform/spooler/Spooler.h"
+#include "platform/spooler/detail/Contexts.h"
 #include "platform/ui/Graphics.h"
 #include "printing/qPRINTERS.h"
 #include "support/ScriptedUser.h"
@@ -110,9 +111,13 @@ TEST_F(PrinterDocument, InsideADocumentEverythingButItsPagesIsRefusedAndTheDocum
 
   EXPECT_EQ(ErrorOf([&] { p.BeginDoc(); }), "Tried to call 'BeginDoc' while in document.");
   EXPECT_FALSE(p.LastOK);
+  p.LastOK = true;
   EXPECT_EQ(ErrorOf([&] { p.SetPrinterIndex(IndexOf(p, "Q_PS")); }),
             "Tried to call 'SetPrinterIndex' while in document.");
+  EXPECT_FALSE(p.LastOK);
+  p.LastOK = true;
   EXPECT_EQ(ErrorOf([&] { p.OptionsDlg(); }), "Tried to call 'OptionsDlg' while in document.");
+  EXPECT_FALSE(p.LastOK);
   EXPECT_EQ(user_.Count(), 0u) << "no dialog inside a document";
   p.PrintBitmap(nullptr, TRect{0, 0, 1, 1}, TRect{0, 0, 1, 1});  // nothing, no error
 
@@ -145,6 +150,32 @@ TEST_F(PrinterDocument, TwoPagesAreTwoJobsInTheirOrder) {
     EXPECT_EQ(job.queue, "Q_PDF");
     EXPECT_EQ(ReadFile(OutputFile(job)).substr(0, 5), "%PDF-");
   }
+}
+
+TEST_F(PrinterDocument, EveryTransferGivesBackItsMemoryContext) {
+  TPrinter& p = *printer_;
+  p.Title = UniqueName("transfers");
+  p.BeginDoc();
+  const std::size_t open = detail::OpenHandles();
+  auto bands = TwoBands(40, 20);
+  TBitmap empty;
+  const struct {
+    const char* what;
+    TBitmap* bitmap;
+    TRect source, dest;
+  } cases[] = {
+      {"whole bitmap", bands.get(), TRect{0, 0, 40, 20}, TRect{0, 0, 400, 200}},
+      {"empty bitmap", &empty, TRect{0, 0, 40, 20}, TRect{0, 0, 400, 200}},
+      {"source beside the bitmap", bands.get(), TRect{100, 100, 140, 120}, TRect{0, 0, 400, 200}},
+      {"empty destination", bands.get(), TRect{0, 0, 40, 20}, TRect{10, 10, 10, 10}},
+  };
+  for (const auto& c : cases) {
+    p.PrintBitmap(c.bitmap, c.source, c.dest);
+    EXPECT_EQ(detail::OpenHandles(), open) << c.what;
+  }
+  p.EndDoc();
+  EXPECT_TRUE(p.LastOK);
+  EXPECT_EQ(EndedJobs(p.Title, 1).size(), 1u);
 }
 
 TEST_F(PrinterDocument, ThePageAnswersTheSameExtentsInAndOutOfADocument) {
@@ -288,8 +319,7 @@ TEST_F(PrinterDocument, AJobTheSpoolerRefusesIsAnError) {
   p.Title = UniqueName("refused");
   p.BeginDoc();
   p.PrintBitmap(b.get(), TRect{0, 0, 10, 10}, TRect{0, 0, 100, 100});
-  const std::string message = ErrorOf([&] { p.EndDoc(); });
-  EXPECT_EQ(message.rfind("Print job refused by the spooler (rc=$", 0), 0u) << message;
+  EXPECT_EQ(ErrorOf([&] { p.EndDoc(); }), "Print job refused by the spooler (rc=$4003).");
   EXPECT_FALSE(p.LastOK);
   EXPECT_EQ(p.State, 1);
   // The next document starts normally.

@@ -137,6 +137,30 @@ TEST_F(PrinterQueues, AnIndexOutsideTheListChangesNothing) {
   }
 }
 
+TEST_F(PrinterQueues, TheContextsDriverNameKeeps32CharactersAndTheProgramsTheWholeDriverPart) {
+  TPrinter& p = *printer_;
+  const LONG pdf = IndexOf(p, "Q_PDF");
+  auto& record = static_cast<PRQINFO3*>(p.Queues)[pdf];
+  PSZ saved = record.pszDriverName;
+  const struct {
+    std::string driver, driverName, programs;
+  } cases[] = {
+      {std::string(40, 'D') + ".Some Device", std::string(32, 'D'), std::string(40, 'D')},
+      {"IBMNULL", "IBMNULL", ""},
+      {"PSCRIPT.HP LaserJet 4", "PSCRIPT", "PSCRIPT"},
+  };
+  for (const auto& c : cases) {
+    std::string driver = c.driver;
+    record.pszDriverName = driver.data();
+    p.SetPrinterIndex(pdf);
+    EXPECT_EQ(std::string(p.DriverName), c.driverName) << c.driver;
+    EXPECT_EQ(p.DeviceOpenData.pszDriverName, p.DriverName);
+    EXPECT_EQ(mPrinterDriver.Get().str(), c.programs) << c.driver;
+    EXPECT_EQ(p.State, 1);
+  }
+  record.pszDriverName = saved;
+}
+
 // The system profile's default-queue entry, as an OS/2 system would hold it.
 std::string g_defaultEntry;
 std::string DefaultEntry() { return g_defaultEntry; }
