@@ -137,8 +137,10 @@ TEST_F(PrinterChoice, PickingTheSameQueueAgainReplacesATypedDevice) {
   f_->TPrinterListOnItemSelect(nullptr, IndexOf("Q_PS"));
   EXPECT_EQ(Device().Text(), "pswrite");
   EXPECT_FALSE(Device().Enabled());
-  // The list itself stays the stored layout's.
+  // The list itself stays the stored layout's, and holds every derived device.
   EXPECT_EQ(Device().Items()->Count(), 39);
+  for (const char* device : {"laserjet", "pswrite", "ljet4", "bjc800", "epson", "cups", "deskjet"})
+    EXPECT_GE(Device().Items()->IndexOf(device), 0) << device;
 }
 
 TEST_F(PrinterChoice, ARefusedPickChangesNothing) {
