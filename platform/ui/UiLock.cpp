@@ -82,9 +82,11 @@ void UiInitMainThread() {
     Fl::lock();
     ++t_depth;
     t_permanent = 1;
-    // FLTK makes the mutex of its posted-work queue on first use; using it once
-    // here, before any worker exists, keeps a worker's first post from racing it.
-    Fl::awake();
+    // FLTK makes the mutex of its posted-work queue on first use of the queue.
+    // A plain wake-up does not use the queue (the loop would make the mutex
+    // later, while workers may already post), so post one piece of work here,
+    // before any worker exists.
+    Fl::awake([](void*) {}, nullptr);
   }
 }
 
