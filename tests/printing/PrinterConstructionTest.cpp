@@ -169,7 +169,7 @@ TEST_F(PrinterConstruction, DescriptionsWithLineBreaksAreFlattened) {
     const std::string name = static_cast<const PRQINFO3*>(p.Queues)[i].pszName;
     const std::string raw = static_cast<const PRQINFO3*>(p.Queues)[i].pszComment;
     EXPECT_EQ(p.Printers->Get(i), detail::FlattenDescription(raw)) << name;
-    if (raw.find_first_of("\r\n") == std::string::npos) continue;  // the scheduler kept no break
+    ASSERT_NE(raw.find_first_of("\r\n"), std::string::npos) << name << ": the scheduler kept no line break";
     const std::string expected = name == "LASER" ? "Laser Room 12" : name == "AB" ? "AB" : "A B";
     EXPECT_EQ(p.Printers->Get(i), expected) << name;
   }
