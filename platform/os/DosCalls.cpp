@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,8 +66,15 @@ bool PulseServerPresent() {
   return stat((runtime + "/pulse/native").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// Set while a tone's thread is at work. A server that hangs keeps it set:
+// later beeps then take the fallback at once instead of piling up threads
+// that all wait for that server.
+std::atomic<bool> gPlayerBusy{false};
+
 bool PlayPulse(ULONG hz, ULONG ms, std::chrono::milliseconds budget) {
   if (!PulseServerPresent()) return false;
+  bool idle = false;
+  if (!gPlayerBusy.compare_exchange_strong(idle, true)) return false;
   struct Job {
     std::mutex lock;
     std::condition_variable cv;
@@ -76,7 +84,7 @@ bool PlayPulse(ULONG hz, ULONG ms, std::chrono::milliseconds budget) {
   auto job = std::make_shared<Job>();
   // The server may hang; the tone runs on a thread of its own, and the caller
   // waits only a little longer than the tone.
-  std::thread([job, hz, ms] {
+  auto play = [job, hz, ms] {
     const unsigned rate = 44100;
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
@@ -101,11 +109,18 @@ bool PlayPulse(ULONG hz, ULONG ms, std::chrono::milliseconds budget) {
            pa_simple_drain(s, &err) == 0;
       pa_simple_free(s);
     }
+    gPlayerBusy = false;  // before the caller hears of the end, so its next beep finds the player free
     std::lock_guard guard(job->lock);
     job->done = true;
     job->played = ok;
     job->cv.notify_all();
-  }).detach();
+  };
+  try {
+    std::thread(play).detach();
+  } catch (const std::system_error&) {
+    gPlayerBusy = false;  // no thread to spare: the fallback sounds instead
+    return false;
+  }
   std::unique_lock guard(job->lock);
   job->cv.wait_for(guard, budget, [&] { return job->done; });
   return !job->done || job->played;
