@@ -45,6 +45,9 @@ class TThreadHandle {
 
 class TThread {
  public:
+  // createSuspended false starts the body at once, from this constructor:
+  // before a derived class's own constructor has run. A derived class is
+  // therefore created suspended and resumed once it is whole.
   explicit TThread(bool createSuspended);
   virtual ~TThread();
   TThread(const TThread&) = delete;
