@@ -113,6 +113,21 @@ TEST_F(Exec, ParamsFormOneTailSplitAtBlanksWithQuotesGrouping) {
   EXPECT_EQ(exec.ArgumentVector(), expected);
 }
 
+TEST_F(Exec, WholeArgumentsAmongParamsKeepTheirPlaceAndAreNeverSplit) {
+  tcExec exec("C:\\bin\\argdump.exe");
+  exec.SetStartMode(tcExec::smChild);
+  exec.SetWaitMode(tcExec::wmWait);
+  exec.AddParam("-q \"open quote");  // an unbalanced quote groups only to the end of its own run
+  exec.AddArgument("C:\\My Files\\a \"b\".pdf");
+  exec.AddParam("-r250x250   -x");
+  exec.AddArgument("-");
+  EXPECT_EQ(exec.Execute(), 0u);
+  Dump d;
+  ASSERT_TRUE(WaitForDump(d));
+  EXPECT_EQ(d.argv, (std::vector<std::string>{prefix_ + "/bin/argdump.exe", "-q", "open quote ",
+                                              "C:\\My Files\\a \"b\".pdf", "-r250x250", "-x", "-"}));
+}
+
 TEST_F(Exec, IndependentProgramRunsInItsOwnSessionNotWaited) {
   setenv("ARGDUMP_SLEEP_MS", "300", 1);
   tcExec exec("C:\\bin\\argdump.exe");
