@@ -477,6 +477,16 @@ class ControlWidget : public Fl_Widget {
     int r = HandleCursor(c, this, event);
     if (event == FL_ENTER) { RunUserHandler([&] { c->MouseEnter(); }); return 1; }
     if (event == FL_LEAVE) { RunUserHandler([&] { c->MouseLeave(); }); return 1; }
+    if (event == FL_HIDE || event == FL_DEACTIVATE) {
+      // Hidden or disabled (itself or a parent) while the left button is
+      // held on it: the release will never reach it, so the press ends now,
+      // as one released outside the control.
+      if (c->st_->captured) {
+        c->st_->captured = false;
+        RunUserHandler([&] { c->MouseUp(mbLeft, 0, -1, -1); });
+      }
+      return Fl_Widget::handle(event);
+    }
     if (r >= 0) return r;
     if (!c->st_->enabled) return 0;
     LONG lx = Fl::event_x() - x();
@@ -711,8 +721,9 @@ bool TControl::Enabled() const { TUiLock l; return st_->enabled; }
 void TControl::SetEnabled(bool e) {
   TUiLock l;
   st_->enabled = e;
-  if (!e) st_->captured = false;
+  // The widget ends a press under way when it is disabled.
   SyncWidget();
+  if (!e) st_->captured = false;
 }
 std::string TControl::Hint() const { TUiLock l; return st_->hint; }
 void TControl::SetHint(std::string_view text) { TUiLock l; st_->hint = std::string(text); SyncWidget(); }

@@ -440,3 +440,42 @@ TEST_F(SpeedButtonScreenTest, MouseEventsOfTheWindowSystemPressAndClick) {
   Pump();
   EXPECT_EQ(Pel(b, 0, 29), 0x808080);
 }
+
+// A press that the window system can no longer finish (the button is disabled
+// or hidden while the mouse button is held on it, as a worker may do to the
+// start/stop switch) ends there: Down reads the stored state again, and
+// nothing is clicked.
+TEST_F(SpeedButtonScreenTest, PressCutOffByDisablingOrHidingEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(ProbeButton*)> cut, restore;
+  };
+  const Case cases[] = {
+      {"disabled", [](ProbeButton* b) { b->SetEnabled(false); }, [](ProbeButton* b) { b->SetEnabled(true); }},
+      {"hidden", [](ProbeButton* b) { b->SetVisible(false); }, [](ProbeButton* b) { b->SetVisible(true); }},
+      {"window hidden", [this](ProbeButton*) { form_->Hide(); }, [this](ProbeButton*) { form_->Show(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks_.clear();
+    ProbeButton* b = NewButton(1, true);
+    b->SetBounds(10, 10, 60, 30);
+    form_->Show();
+    Pump();
+    SendMouse(b, FL_PUSH, 20, 10, true);
+    ASSERT_TRUE(b->Down()) << "shown down while held inside";
+    c.cut(b);
+    b->SetDown(false);
+    EXPECT_FALSE(b->Down()) << "the press ended with the cut";
+    c.restore(b);
+    Pump();
+    EXPECT_FALSE(b->Down());
+    // The next press works as usual.
+    SendMouse(b, FL_PUSH, 20, 10, true);
+    SendMouse(b, FL_RELEASE, 20, 10, false);
+    EXPECT_TRUE(b->Down());
+    ASSERT_EQ(clicks_.size(), 1u);
+    EXPECT_TRUE(clicks_[0].down);
+    delete b;
+  }
+}
