@@ -6,7 +6,7 @@
 # installation: LogLevel warn and the default DirtyCleanInterval. The test set-up logs at
 # debug level and rewrites its whole job history at every job change, which makes each
 # request several milliseconds slower; GSOS2_BENCH_TEST_SETTINGS=1 keeps them.
-# Prints medians, minima and their ratios per device.
+# Prints medians, first quartiles and their ratios per device.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
@@ -57,7 +57,7 @@ pdf="$QUORBELIN_PREFIX/DESKTOP/bench.pdf"
 
 now() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-least() { sort -n | head -1; }
+quartile() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+3)/4)]}'; }
 # The queue's backend works on after gsos2 has handed the job over; let it finish
 # outside the timed stretch so it does not weigh on the next run.
 idle() { for _ in $(seq 1 200); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && return; sleep 0.01; done; }
@@ -72,7 +72,7 @@ run_gsos2() {
 timed() { local t0 t1; t0=$(now); "$@"; t1=$(now); echo $(( (t1 - t0) / 1000 )); }
 
 echo "$runs runs each, interleaved; times in ms"
-printf '%-10s %10s %10s %8s   %10s %10s %8s %10s\n' device "gs median" "gsos2 med" ratio "gs min" "gsos2 min" ratio bytes
+printf '%-10s %10s %10s %8s   %10s %10s %8s %10s\n' device "gs median" "gsos2 med" ratio "gs 1st q" "gsos2 1q" ratio bytes
 for dev in ljet4 pxlmono deskjet pswrite; do
   hostdev=$dev; [ "$dev" = pswrite ] && hostdev=ps2write
   : > "$work/t_gs"; : > "$work/t_q"
@@ -85,6 +85,6 @@ for dev in ljet4 pxlmono deskjet pswrite; do
     idle
   done
   awk -v d="$dev" -v gm="$(median < "$work/t_gs")" -v qm="$(median < "$work/t_q")" \
-      -v gl="$(least < "$work/t_gs")" -v ql="$(least < "$work/t_q")" -v b="$(stat -c %s "$work/out.prn")" \
+      -v gl="$(quartile < "$work/t_gs")" -v ql="$(quartile < "$work/t_q")" -v b="$(stat -c %s "$work/out.prn")" \
     'BEGIN { printf "%-10s %10.1f %10.1f %8.3f   %10.1f %10.1f %8.3f %10d\n", d, gm/1000, qm/1000, qm/gm, gl/1000, ql/1000, ql/gl, b }'
 done

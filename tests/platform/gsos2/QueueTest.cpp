@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknown_device", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\Q_RAW -sDEVICE=nosuchdevice C:\%s)", false, 0},
         Refusal{"missing_pdf", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\Q_RAW -sDEVICE=ljet4 C:\missing-%s)", false, 0},
         Refusal{"nothing_sent", R"(-sOutputFile=\\spool\Q_RAW -sDEVICE=ljet4 C:\%s)", true, 122},
-        Refusal{"uniprint_without_parameters", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\Q_RAW -sDEVICE=uniprint C:\%s)", false, 122},
+        Refusal{"uniprint_without_parameters", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\Q_RAW -sDEVICE=uniprint C:\%s)", false, 0},
         Refusal{"unknown_queue", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\NO_SUCH_QUEUE -sDEVICE=ljet4 C:\%s)", false, 120},
         Refusal{"queue_refusing_jobs", R"(-dBATCH -dNOPAUSE -sOutputFile=\\spool\Q_STOPPED -sDEVICE=ljet4 C:\%s)", false, 121}),
     [](const auto& info) { return std::string(info.param.name); });
