@@ -248,7 +248,12 @@ Fl_Widget* TForm::CreateWidget() {
 
 void TForm::SyncWidget() {
   FormWindow* w = impl_->window;
-  if (!w) return;
+  if (!w) {
+    // Shown before anything built its window (a form without controls):
+    // building it shows it.
+    if (st_->visible && !(ComponentState() & csLoading)) EnsureWidget();
+    return;
+  }
   w->copy_label(st_->caption.c_str());
   w->color(detail::ToFlColor(st_->color, FL_BACKGROUND_COLOR));
   TFont f = detail::EffectiveFont(this);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "platform/profile/IniFiles.h"
 #include "platform/rtl/Embedded.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LayoutReader.h"
 #include "platform/ui/StdCtrls.h"
@@ -150,8 +152,13 @@ TEST_F(AppTest, CloseDuringSetupShowShowsTheWindowAndEndsAfterOnePass) {
   RegisterAutoCreateForm(second);
   app->CreateForm(main);
   ASSERT_NE(main, nullptr);
+  // The help file named after the application, beside the program, is
+  // attached once the main window exists.
+  { std::ofstream(dir.path() + "/QUORBELIN.HLP") << "help"; }
   bool setupRan = false, visibleDuringSetup = true;
+  std::string helpDuringSetup = "?";
   g_setup = [&] {
+    helpDuringSetup = app->HelpFile();
     setupRan = true;
     visibleDuringSetup = main->Visible();
     main->Close();
@@ -166,6 +173,8 @@ TEST_F(AppTest, CloseDuringSetupShowShowsTheWindowAndEndsAfterOnePass) {
   EXPECT_FALSE(second->Visible());
   EXPECT_EQ(app->Forms().size(), 2u);
   EXPECT_EQ(user.Count(), 0u);
+  EXPECT_EQ(helpDuringSetup, "");
+  EXPECT_EQ(app->HelpFile(), HostToOs2(dir.path()) + "\\Quorbelin.HLP");
 
   int byes = 0;
   bool profileOpen = false;
@@ -241,6 +250,97 @@ TEST_F(AppTest, OtherKindsOfExceptionLeaveRun) {
   EXPECT_THROW(RunGuarded(*app), std::runtime_error);
   driver.join();
   EXPECT_EQ(user.Count(), 0u);
+  app.reset();
+}
+
+// The viewing step waits in a loop on the main thread and keeps the window
+// alive with ProcessMessages: what waits for the main thread runs there.
+TEST_F(AppTest, ProcessMessagesOnTheMainThreadDispatchesWhatWaits) {
+  UI_NEED_DISPLAY();
+  auto app = std::make_unique<TApplication>(exe);
+  ScriptedUser user;
+  TAppForm* main = nullptr;
+  app->CreateForm(main);
+  std::atomic<bool> posted{false};
+  bool seenInside = false, onMain = false;
+  g_press = [&] {
+    onMain = UiIsMainThread();
+    std::thread worker([&] { UiPost([&] { posted = true; }); });
+    worker.join();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!posted && std::chrono::steady_clock::now() < until) {
+      app->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    seenInside = posted;
+    main->Close();
+  };
+  std::thread driver([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("App main") != nullptr; }));
+    UiPost([&] { ClickWidget(main->Button1->Widget()); });
+  });
+  RunGuarded(*app);
+  driver.join();
+  EXPECT_TRUE(onMain);
+  EXPECT_TRUE(seenInside);
+  EXPECT_EQ(user.Count(), 0u);
+  app.reset();
+}
+
+// Closing another window hides it; closing the main window ends the loop.
+// Escape reaches a window as a close request too, and closes nothing.
+TEST_F(AppTest, CloseHidesAnotherWindowAndEndsTheLoopForTheMainOne) {
+  UI_NEED_DISPLAY();
+  auto app = std::make_unique<TApplication>(exe);
+  ScriptedUser user;
+  TAppForm* main = nullptr;
+  TSecondForm* second = nullptr;
+  app->CreateForm(main);
+  app->CreateForm(second);
+  main->Show();
+  second->Show();
+  auto pump = [](const std::function<bool()>& cond) {
+    for (int i = 0; i < 250 && !cond(); ++i) Fl::wait(0.02);
+    return cond();
+  };
+  // (The second form holds no controls: showing it builds its window.)
+  ASSERT_TRUE(pump([] { return FindWindow("Second") != nullptr && FindWindow("App main") != nullptr; }));
+
+  KeyTo(FindWindow("Second"), FL_Escape);
+  KeyTo(FindWindow("App main"), FL_Escape);
+  EXPECT_TRUE(second->Visible());
+  EXPECT_FALSE(app->Terminated());
+
+  Fl::handle(FL_CLOSE, FindWindow("Second"));  // the frame's close control
+  EXPECT_FALSE(second->Visible());
+  EXPECT_TRUE(pump([] { return FindWindow("Second") == nullptr; }));
+  EXPECT_FALSE(app->Terminated());
+  second->Show();  // the same window again
+  EXPECT_TRUE(pump([] { return FindWindow("Second") != nullptr; }));
+  second->Close();
+  EXPECT_FALSE(second->Visible());
+
+  Fl::handle(FL_CLOSE, FindWindow("App main"));
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(user.Count(), 0u);
+  app.reset();
+}
+
+// Information and question boxes carry the program's name as caption.
+TEST_F(AppTest, BoxesAreCaptionedWithTheApplicationName) {
+  auto app = std::make_unique<TApplication>(exe);
+  ScriptedUser user;
+  app->SetApplicationName("Quorbelin");
+  ShowInfoBox("Initial setup");
+  app->SetApplicationName("Other name");
+  MessageBox2("Exit now?\r\r", mtWarning, mbYesNo);
+  auto r = user.Records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].what, "info");
+  EXPECT_EQ(r[0].title, "Quorbelin");
+  EXPECT_EQ(r[1].what, "warning");
+  EXPECT_EQ(r[1].title, "Other name");
+  EXPECT_EQ(r[1].text, "Exit now?\r\r");
   app.reset();
 }
 

@@ -178,6 +178,28 @@ TEST(ComboBox, TextIsWrittenAndReadWhole) {
   EXPECT_THROW(combo.Items()->Strings(2), EStringListError);
 }
 
+// An entry field reports every change of its text, also one the program
+// makes; writing the text it already holds is no change.
+TEST(Edit, TextWriteRunsOnChangeOnlyWhenTheTextChanges) {
+  TEdit edit;
+  std::vector<std::string> seen;
+  edit.OnChange = [&](TObject* s) {
+    EXPECT_EQ(s, &edit);
+    seen.push_back(edit.Text());
+  };
+  edit.SetText("Opera");
+  edit.SetText("Opera");
+  edit.SetText("");
+  edit.SetText("");
+  EXPECT_EQ(seen, (std::vector<std::string>{"Opera", ""}));
+  // The whole text, whatever it holds.
+  const std::string odd = "C:\\PSFONTS, Z:/usr/share/fonts  @&";
+  edit.SetText(odd);
+  EXPECT_EQ(edit.Text(), odd);
+  edit.SelectAllText();
+  EXPECT_EQ(edit.SelText(), odd);
+}
+
 TEST(StringList, IndexErrorsAndText) {
   TStringList l;
   EXPECT_THROW(l.Get(0), EStringListError);
