@@ -19,21 +19,6 @@ namespace {
 
 using namespace printer_test;
 
-LONG IndexOf(const std::string& name) {
-  for (LONG i = 0; i < Printer->QueueCount; ++i)
-    if (name == static_cast<const PRQINFO3*>(Printer->Queues)[i].pszName) return i;
-  return -1;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPrinter& e) {
-    return e.Message();
-  }
-  return "(no EPrinter)";
-}
-
 class PrinterChoice : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -55,7 +40,7 @@ class PrinterChoice : public ::testing::Test {
     ASSERT_NE(Form1, nullptr);
     ASSERT_NE(Printer, nullptr);
     f_ = Form1;
-    pdf_ = IndexOf("Q_PDF");
+    pdf_ = IndexOf(*Printer, "Q_PDF");
     ASSERT_GE(pdf_, 0);
   }
   void TearDown() override {
@@ -123,7 +108,7 @@ TEST_F(PrinterChoice, TheSchedulersQueuesGiveTheirDriversDevices) {
   } cases[] = {{"Q_PS", "pswrite", false}, {"Q_LJ", "ljet4", true}};
   for (const auto& c : cases) {
     Device().SetText("bj10e");
-    f_->TPrinterListOnItemSelect(nullptr, IndexOf(c.queue));
+    f_->TPrinterListOnItemSelect(nullptr, IndexOf(*Printer, c.queue));
     EXPECT_EQ(mQueueName.Get().str(), c.queue);
     EXPECT_EQ(Device().Text(), c.device) << c.queue << " with driver " << mPrinterDriver.Get().str();
     EXPECT_EQ(Device().Enabled(), c.enabled) << c.queue;
@@ -131,10 +116,10 @@ TEST_F(PrinterChoice, TheSchedulersQueuesGiveTheirDriversDevices) {
 }
 
 TEST_F(PrinterChoice, PickingTheSameQueueAgainReplacesATypedDevice) {
-  f_->TPrinterListOnItemSelect(nullptr, IndexOf("Q_PS"));
+  f_->TPrinterListOnItemSelect(nullptr, IndexOf(*Printer, "Q_PS"));
   ASSERT_EQ(Device().Text(), "pswrite");
   Device().SetText("ljet4");
-  f_->TPrinterListOnItemSelect(nullptr, IndexOf("Q_PS"));
+  f_->TPrinterListOnItemSelect(nullptr, IndexOf(*Printer, "Q_PS"));
   EXPECT_EQ(Device().Text(), "pswrite");
   EXPECT_FALSE(Device().Enabled());
   // The list itself stays the stored layout's, and holds every derived device.
@@ -144,10 +129,10 @@ TEST_F(PrinterChoice, PickingTheSameQueueAgainReplacesATypedDevice) {
 }
 
 TEST_F(PrinterChoice, ARefusedPickChangesNothing) {
-  f_->TPrinterListOnItemSelect(nullptr, IndexOf("Q_PS"));
+  f_->TPrinterListOnItemSelect(nullptr, IndexOf(*Printer, "Q_PS"));
   Device().SetText("typed");
   const SHORT index = mPrinterIndex;
-  const LONG cls = IndexOf("Q_CLASS");
+  const LONG cls = IndexOf(*Printer, "Q_CLASS");
   ASSERT_GE(cls, 0);
   EXPECT_EQ(ErrorOf([&] { f_->TPrinterListOnItemSelect(nullptr, cls); }).rfind("No device found for queue '", 0), 0u);
   EXPECT_EQ(ErrorOf([&] { f_->TPrinterListOnItemSelect(nullptr, Printer->QueueCount); }),

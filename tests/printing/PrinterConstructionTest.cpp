@@ -19,15 +19,7 @@ namespace {
 
 using namespace printer_test;
 
-class PrinterConstruction : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!HaveSharedScheduler()) GTEST_SKIP() << "needs CUPS (CUPS_SERVER)";
-    ProcessFolder();
-    mQueueName = ShortString();
-    mPrinterDriver = ShortString();
-  }
-};
+class PrinterConstruction : public NoQueueSelected {};
 
 TEST_F(PrinterConstruction, ThreeQueuesWithoutADefaultShowTheBoxAndSelectNothing) {
   PrivateScheduler cups({"queue", "ALPHA", "First", "queue", "BETA", "Second", "queue", "GAMMA", "Third"});

@@ -2,7 +2,6 @@
 // printer object cannot open, and what it holds after each such error.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "PrinterTestSupport.h"
@@ -15,32 +14,11 @@ namespace {
 
 using namespace printer_test;
 
-LONG IndexOf(const TPrinter& p, const std::string& name) {
-  for (LONG i = 0; i < p.QueueCount; ++i)
-    if (name == static_cast<const PRQINFO3*>(p.Queues)[i].pszName) return i;
-  return -1;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPrinter& e) {
-    return e.Message();
-  }
-  return "(no EPrinter)";
-}
-
 const char kInfoContext[] = "Failed to obtain handle for information context (rc=$4002).";
 const char kDeviceContext[] = "Failed to obtain handle for device context (rc=$4002).";
 
-class PrinterContextFailure : public ::testing::Test {
+class PrinterContextFailure : public NoQueueSelected {
  protected:
-  void SetUp() override {
-    if (!HaveSharedScheduler()) GTEST_SKIP() << "needs CUPS (CUPS_SERVER)";
-    ProcessFolder();
-    mQueueName = ShortString();
-    mPrinterDriver = ShortString();
-  }
   static bool RemoveQueue(const std::string& name) { return printer_test::Run({"lpadmin", "-x", name}).exitCode == 0; }
   static bool AddRawQueue(const std::string& name) {
     return printer_test::Run({"lpadmin", "-p", name, "-E", "-v", "qfile:" + OutputFolder()}).exitCode == 0;

@@ -22,21 +22,6 @@ using namespace printer_test;
 
 constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 
-LONG IndexOf(const TPrinter& p, const std::string& name) {
-  for (LONG i = 0; i < p.QueueCount; ++i)
-    if (name == static_cast<const PRQINFO3*>(p.Queues)[i].pszName) return i;
-  return -1;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPrinter& e) {
-    return e.Message();
-  }
-  return "(no EPrinter)";
-}
-
 // A picture whose upper half is red and lower half blue.
 std::unique_ptr<TBitmap> TwoBands(LONG w, LONG h) {
   auto b = std::make_unique<TBitmap>();

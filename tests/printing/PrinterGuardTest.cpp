@@ -21,12 +21,6 @@ namespace {
 
 using namespace printer_test;
 
-LONG IndexOf(const TPrinter& p, const std::string& name) {
-  for (LONG i = 0; i < p.QueueCount; ++i)
-    if (name == static_cast<const PRQINFO3*>(p.Queues)[i].pszName) return i;
-  return -1;
-}
-
 class PrinterGuard : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -18,21 +18,6 @@ namespace {
 
 using namespace printer_test;
 
-LONG IndexOf(const TPrinter& p, const std::string& name) {
-  for (LONG i = 0; i < p.QueueCount; ++i)
-    if (name == static_cast<const PRQINFO3*>(p.Queues)[i].pszName) return i;
-  return -1;
-}
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EPrinter& e) {
-    return e.Message();
-  }
-  return "(no EPrinter)";
-}
-
 class PrinterQueues : public ::testing::Test {
  protected:
   void SetUp() override {

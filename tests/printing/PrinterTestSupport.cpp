@@ -19,6 +19,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/spooler/Spooler.h"
+#include "printing/qPRINTERS.h"
+
 extern char** environ;
 
 namespace printer_test {
@@ -81,6 +84,28 @@ std::string NewFolder(const std::string& stem) {
 std::string UniqueName(const std::string& stem) {
   static std::atomic<int> n{0};
   return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(++n);
+}
+
+LONG IndexOf(const TPrinter& p, const std::string& name) {
+  for (LONG i = 0; i < p.QueueCount; ++i)
+    if (name == static_cast<const PRQINFO3*>(p.Queues)[i].pszName) return i;
+  return -1;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EPrinter& e) {
+    return e.Message();
+  }
+  return "(no EPrinter)";
+}
+
+void NoQueueSelected::SetUp() {
+  if (!HaveSharedScheduler()) GTEST_SKIP() << "needs CUPS (CUPS_SERVER)";
+  ProcessFolder();
+  mQueueName = ShortString();
+  mPrinterDriver = ShortString();
 }
 
 bool HaveSharedScheduler() {

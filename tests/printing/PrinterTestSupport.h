@@ -2,10 +2,17 @@
 // (prefix, HOME, no client-side default queue), private schedulers with exact
 // queue sets, the jobs that arrived and pictures of the pages they carry.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/rtl/Os2Types.h"
+
+class TPrinter;
 
 namespace printer_test {
 
@@ -16,6 +23,19 @@ const std::string& ProcessFolder();
 std::string NewFolder(const std::string& stem);
 // A text no other test of this run uses (for job titles).
 std::string UniqueName(const std::string& stem);
+
+// Where the queue called `name` stands in p's queue list; -1 when it is not there.
+LONG IndexOf(const TPrinter& p, const std::string& name);
+// The message of the printer error that f throws; "(no EPrinter)" when it
+// returns (any other exception passes through).
+std::string ErrorOf(const std::function<void()>& f);
+
+// For tests that start a scheduler of their own: skipped without CUPS, and
+// no queue selected from an earlier test.
+class NoQueueSelected : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
 
 // True when the run's shared test scheduler is there (CUPS_SERVER and
 // QUORBELIN_TEST_CUPS_DIR set).
