@@ -13,44 +13,37 @@ namespace detail {
 
 namespace {
 
+// Pels of Step bytes whose red, green and blue stand at bytes R, G and B: to
+// R, G, B bytes, or to grey ones (any of the three then holds it).
+template <int Step, int R, int G, int B>
+void PickRow(const BYTE* src, LONG w, bool gray, unsigned char* out) {
+  if (gray)
+    for (LONG x = 0; x < w; ++x) out[x] = src[Step * x];
+  else
+    for (LONG x = 0; x < w; ++x) {
+      out[3 * x] = src[Step * x + R];
+      out[3 * x + 1] = src[Step * x + G];
+      out[3 * x + 2] = src[Step * x + B];
+    }
+}
+
 // Source pels of one output row, converted to R, G, B (or grey) bytes.
 void ConvertRow(const BYTE* src, ULONG format, LONG w, bool gray, unsigned char* out) {
   switch (format) {
     case BMR_BGR24:
-      if (gray)
-        for (LONG x = 0; x < w; ++x) out[x] = src[3 * x];
-      else
-        for (LONG x = 0; x < w; ++x) {
-          out[3 * x] = src[3 * x + 2];
-          out[3 * x + 1] = src[3 * x + 1];
-          out[3 * x + 2] = src[3 * x];
-        }
+      PickRow<3, 2, 1, 0>(src, w, gray, out);
       break;
     case BMR_RGB24:
       if (gray)
-        for (LONG x = 0; x < w; ++x) out[x] = src[3 * x];
+        PickRow<3, 0, 1, 2>(src, w, gray, out);
       else
         std::memcpy(out, src, static_cast<std::size_t>(w) * 3);
       break;
     case BMR_BGRX32:
-      if (gray)
-        for (LONG x = 0; x < w; ++x) out[x] = src[4 * x];
-      else
-        for (LONG x = 0; x < w; ++x) {
-          out[3 * x] = src[4 * x + 2];
-          out[3 * x + 1] = src[4 * x + 1];
-          out[3 * x + 2] = src[4 * x];
-        }
+      PickRow<4, 2, 1, 0>(src, w, gray, out);
       break;
     case BMR_RGBX32:
-      if (gray)
-        for (LONG x = 0; x < w; ++x) out[x] = src[4 * x];
-      else
-        for (LONG x = 0; x < w; ++x) {
-          out[3 * x] = src[4 * x];
-          out[3 * x + 1] = src[4 * x + 1];
-          out[3 * x + 2] = src[4 * x + 2];
-        }
+      PickRow<4, 0, 1, 2>(src, w, gray, out);
       break;
     case BMR_GRAY8:
       std::memcpy(out, src, static_cast<std::size_t>(w));
