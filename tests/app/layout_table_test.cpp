@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -292,20 +294,153 @@ TEST(MainWindowLayout, HintsOnlyWhereGivenAndInitialStates) {
   for (const State& s : states) EXPECT_EQ(Props(c[s.name]).at(s.prop), s.value) << s.name << "." << s.prop;
 }
 
-TEST(MainWindowLayout, TabOrderWithinEachPage) {
+// What a control's text, hint, colours, font and tab order are; nullptr (or
+// -1) where the stored layout gives none, kAnyText where the wording is ours.
+struct Look {
+  const char* name;
+  const char* text;  // Caption, or Text of an entry field
+  const char* hint;
+  const char* color;
+  const char* penColor;
+  const char* font;  // nullptr: the window's "9.WarpSans"
+  int tabOrder;
+};
+constexpr const char* kAnyText = "\x01";
+constexpr const char* kPage = "0xC6D2D2";
+constexpr const char* kFace = "0xDAE6E6";
+constexpr const char* kBold = "9.WarpSans Bold";
+constexpr const char* kLink = "9.WarpSans Underscore";
+
+// clang-format off
+const Look kLooks[] = {
+  {"TabbedNotebook1", nullptr, nullptr, kPage, nullptr, "9.WarpSans", -1},
+  // Print
+  {"Image_printer", nullptr, "Double click to start/stop scanning ...", nullptr, nullptr, nullptr, -1},
+  {"Label_1", "Status:", nullptr, kPage, nullptr, nullptr, -1},
+  {"vInfo", "PDF scanner stopped (click line or printer-icon to start).", nullptr, kPage, "0xFF0000", kBold, -1},
+  {"vComboBox_PrinterSelect", "", "Select a printer ...", kFace, nullptr, nullptr, 8},
+  {"vComboBox_DeviceSelect", "", "Select device description for Ghostscript ...", kFace, nullptr, nullptr, 9},
+  {"BitBtn_Info", "", nullptr, nullptr, nullptr, nullptr, 6},
+  {"Button_printoptions", "printing options", nullptr, kFace, nullptr, nullptr, 2},
+  {"TrackBar_Quality", nullptr, "Select print quality ... (Some printers do not support \"Fine\", see readme)", kPage, nullptr, nullptr, 0},
+  {"Label_Quality", "Normal", nullptr, kPage, "0x696969", nullptr, -1},
+  {"CheckBox_BitmapOrDevice", "print as image", nullptr, kPage, nullptr, nullptr, 5},
+  {"Button_ViewPDF", "View PDF", nullptr, kFace, nullptr, kBold, 3},
+  {"Button_print", "Print", nullptr, kFace, nullptr, kBold, 1},
+  {"Button_cancel", "Cancel", nullptr, kFace, nullptr, kBold, 4},
+  {"Button_Abort", "Abort printing", nullptr, kFace, "0xFF0000", kBold, 7},
+  // Setup, page 1 of 3
+  {"CheckBox_AutoPrint", "\"auto print\" (print in background without user intervention)",
+   "Print automatically. Also do some useful settings (autostart, start scanner, restart scanner)", kPage, "0x00008B", nullptr, 0},
+  {"CheckBox_AutoView", "\"auto view\" (open PDF with standard PDF-viewer)",
+   "Open PDF automatically. Also do some useful settings (autostart, start scanner, restart scanner, exit viewer)", kPage, "0x00008B", nullptr, 8},
+  {"CheckBox_DelPDF", "delete PDF after printing or cancel (otherwise move it to temp folder)", nullptr, kPage, nullptr, nullptr, 4},
+  {"CheckBox_ViewPDFbehavior", "after \"View PDF\" perform settings of \"delete PDF\" and \"restart scan\" ",
+   "After closing the viewer restart Quorbelin or delete a PDF according to the current settings", kPage, nullptr, nullptr, 7},
+  {"CheckBox_FitPage", "fit print-out to papersize",
+   "Some printers do not support \"resizing\" (see readme). Also use this option in case of format errors.", kPage, nullptr, nullptr, 5},
+  {"GlyphButton_StartStopScan", nullptr,
+   "... same functionality as clicking the info bar or the printer-icon on the print  tab.", kFace, nullptr, nullptr, 6},
+  {"CheckBox_AutoStart", "autostart scanning on programstart", "Starting Quorbelin immediately starts scanning for PDF files.", kPage, "0x00008B", nullptr, 1},
+  {"CheckBox_HideScan", "hide Quorbelin on scanner start",
+   "While scanning, Quorbelin is hidden. When a PDF is found the window it will pop up.", kPage, nullptr, nullptr, 2},
+  {"CheckBox_RestartScan", "restart scanning after printing or cancel", nullptr, kPage, nullptr, nullptr, 3},
+  {"OpenDialog_gsos2exePath", nullptr, nullptr, nullptr, nullptr, nullptr, -1},
+  // Setup, page 2 of 3
+  {"Label_Setup2_1", "Additional search pattern: (comma separated)", nullptr, kPage, nullptr, nullptr, -1},
+  {"Edit_SearchPattern", "", "Files beginning with these names will be supplementary found by Quorbelin ...", nullptr, nullptr, nullptr, 2},
+  {"Label_Setup2_2", "Current PDF search pattern:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_Setup2_SearchPattern", "", nullptr, kPage, "0x4682B4", nullptr, -1},
+  {"CheckBox_Beep", "signal when a PDF file was found", nullptr, kPage, nullptr, nullptr, 1},
+  {"CheckBox_Shadow_CreateRemove", "shadow within startup folder",
+   "Create or remove a shadow of Quorbelin within the startup folder of your system.", kPage, nullptr, nullptr, 3},
+  {"CheckBox_eCenter_FilterOnOff", "filter Quorbelin on eCenter", "Hide/show Quorbelin on eCenter ", kPage, nullptr, nullptr, 4},
+  {"Label_Setup2_3", "Control of FF printing dialog:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Button_InstUnivPrint", "Install FireFox addon \"Universal Print\"",
+   "This will install addon no. 2513. Please see the mozilla-website for the features of \"UniversalPrint\". See also readme-file.",
+   nullptr, nullptr, nullptr, 0},
+  // Setup, page 3 of 3
+  {"Label_Setup3_1", "Current path to Ghostscript:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_Setup3_gsos2exePath", "gsos2.exe not selected!", nullptr, kPage, "0x4682B4", nullptr, -1},
+  {"Button_ChangeGSPath", "Change Ghostscript path ...", "Possibility to choose GS if more than one GS versions installed.", kFace, nullptr, nullptr, 0},
+  {"Label_Setup3_5", "User defined fonts path: (comma separated)", nullptr, kPage, nullptr, nullptr, -1},
+  {"Edit_UserFontPath", "", "If path or syntax is invalid, GS will crash!", nullptr, nullptr, nullptr, 1},
+  {"Label_Setup3_4", "Additional fonts path:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_Setup3_FontPath", "", nullptr, kPage, "0x4682B4", nullptr, -1},
+  {"Label_Setup3_2", "Desktop path:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_Setup3_DesktopPath", "-", nullptr, kPage, "0x4682B4", nullptr, -1},
+  {"Label_Setup3_3", "Temp path:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_Setup3_TempPath", "-", nullptr, kPage, "0x4682B4", nullptr, -1},
+  // Readme
+  {"Memo_Readme", nullptr, nullptr, kFace, nullptr, nullptr, 0},
+  {"Button_ViewReadme", " Open \"Readme\" with editor", nullptr, kFace, nullptr, nullptr, 1},
+  // About
+  {"Label_Quorbelin", "Quorbelin", nullptr, kPage, "0x696969", "26.Tms Rmn Bold Italic", -1},
+  {"Image_QuorbelinIco", nullptr, nullptr, nullptr, nullptr, nullptr, -1},
+  {"Label_Version", kAnyText, nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_VersionChk", "1.85T", nullptr, kPage, nullptr, nullptr, -1},
+  {"Button_Quorbelin_Updates", "Search for latest version ...", nullptr, nullptr, nullptr, nullptr, 0},
+  {"Label_AboutThanks", kAnyText, nullptr, kPage, "0x4682B4", nullptr, -1},
+  {"Label_AboutContact", "Contact:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_About_VarelEMail", kAnyText, nullptr, kPage, "0x0000FF", kLink, -1},
+  {"Edit_About_EMail", kAnyText, nullptr, nullptr, nullptr, nullptr, 1},
+  {"Label_AboutWDSibyl", "Visual Developement Environment:", nullptr, kPage, nullptr, nullptr, -1},
+  {"Label_WDSibyl_HomepageOnClick", "WDSibyl", nullptr, kPage, "0x0000FF", kLink, -1},
+};
+// clang-format on
+
+// A stored text property: its value, or nothing when the layout gives none.
+std::optional<std::string> Stored(const json& props, const char* key) {
+  if (!props.contains(key)) return std::nullopt;
+  return props[key].get<std::string>();
+}
+std::optional<std::string> Expected(const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; }
+
+TEST(MainWindowLayout, TextsHintsColoursFontsAndTabOrderOfEveryControl) {
   Doc doc("layouts/Form1.json");
-  auto& c = doc.c;
-  // Page 0 by tab order, then setup page 1.
-  const std::vector<std::string> page0 = {"TrackBar_Quality", "Button_print", "Button_printoptions",
-                                          "Button_ViewPDF", "Button_cancel", "CheckBox_BitmapOrDevice",
-                                          "BitBtn_Info", "Button_Abort", "vComboBox_PrinterSelect",
-                                          "vComboBox_DeviceSelect"};
-  for (std::size_t i = 0; i < page0.size(); ++i) EXPECT_EQ(Props(c[page0[i]])["TabOrder"], i) << page0[i];
-  const std::vector<std::string> page1 = {"CheckBox_AutoPrint", "CheckBox_AutoStart", "CheckBox_HideScan",
-                                          "CheckBox_RestartScan", "CheckBox_DelPDF", "CheckBox_FitPage",
-                                          "GlyphButton_StartStopScan", "CheckBox_ViewPDFbehavior",
-                                          "CheckBox_AutoView"};
-  for (std::size_t i = 0; i < page1.size(); ++i) EXPECT_EQ(Props(c[page1[i]])["TabOrder"], i) << page1[i];
+  std::set<std::string> listed;
+  for (const Look& l : kLooks) {
+    SCOPED_TRACE(l.name);
+    listed.insert(l.name);
+    ASSERT_TRUE(doc.c.count(l.name));
+    const Found& f = doc.c[l.name];
+    const json& p = Props(f);
+    const std::string cls = (*f.node)["class"];
+    const char* textKey = cls == "TEdit" || cls == "TComboBox" ? "Text" : "Caption";
+    if (l.text == kAnyText) {
+      ASSERT_TRUE(p.contains(textKey));
+      EXPECT_FALSE(p[textKey].get<std::string>().empty());
+    } else {
+      EXPECT_EQ(Stored(p, textKey), Expected(l.text));
+      if (l.text == nullptr) {
+        EXPECT_FALSE(p.contains("Caption") || p.contains("Text"));
+      }
+    }
+    EXPECT_EQ(Stored(p, "Hint"), Expected(l.hint));
+    EXPECT_EQ(Stored(p, "Color"), Expected(l.color));
+    EXPECT_EQ(Stored(p, "PenColor"), Expected(l.penColor));
+    EXPECT_EQ(Stored(p, "Font"), Expected(l.font));
+    EXPECT_EQ(p.value("TabOrder", -1), l.tabOrder);
+    // Every label, check box and track bar shows the pages' colour.
+    if (cls == "TLabel" || cls == "TCheckBox" || cls == "TTrackBar") {
+      EXPECT_EQ(Stored(p, "Color"), std::optional<std::string>(kPage));
+    }
+  }
+  std::set<std::string> all;
+  for (const auto& [name, f] : doc.c) all.insert(name);
+  EXPECT_EQ(listed, all);
+
+  // Word wrap, the up-arrow pointer and the link labels' look, exactly where given.
+  const std::set<std::string> wrapped = {"Label_Setup2_1", "Label_Setup3_5", "Label_AboutThanks",
+                                         "Label_AboutContact", "Label_About_VarelEMail", "Memo_Readme"};
+  const std::set<std::string> pointer = {"Image_printer", "Label_About_VarelEMail", "Label_WDSibyl_HomepageOnClick"};
+  for (const auto& [name, f] : doc.c) {
+    EXPECT_EQ(Props(f).value("WordWrap", false), wrapped.count(name) == 1) << name;
+    EXPECT_EQ(Props(f).value("Cursor", std::string()), pointer.count(name) ? "crUpArrow" : "") << name;
+  }
+  EXPECT_NE(Text(doc.c["Label_Version"], "Caption").find("1.85T"), std::string::npos);
+  EXPECT_EQ(Props(doc.c["Memo_Readme"]).value("ScrollBars", std::string()), "ssVertical");
+  EXPECT_EQ(doc.root["properties"].value("Font", std::string()), "9.WarpSans");
 }
 
 TEST(MainWindowLayout, DeviceListAndPictures) {
@@ -334,6 +469,59 @@ TEST(MainWindowLayout, DeviceListAndPictures) {
       if (r.contains("file")) {
         EXPECT_NE(FindEmbedded(QuorbelinLayouts(), r["file"].get<std::string>()), nullptr) << name;
       }
+  }
+}
+
+// The pictures by role: which control takes which file, and each file an
+// OS/2 1.x bitmap of the size and colour depth of its role.
+TEST(Layouts, PicturesByRoleSizeAndDepth) {
+  Doc form1("layouts/Form1.json");
+  Doc form2("layouts/Form2.json");
+  const struct {
+    Doc* doc;
+    const char* control;  // nullptr: the program's icon resource, not in a layout
+    const char* resource;
+    const char* file;
+    int width, height, bits;
+  } pictures[] = {
+      {&form1, "Image_printer", "rnPicture", "pictures/printer.bmp", 100, 100, 24},
+      {&form1, "BitBtn_Info", "rnGlyph", "pictures/info.bmp", 16, 16, 24},
+      {&form1, "GlyphButton_StartStopScan", "rnGlyph", "pictures/magnifier.bmp", 20, 20, 24},
+      {&form1, "GlyphButton_StartStopScan", "rnGlyphOn", "pictures/noentry.bmp", 18, 20, 8},
+      {&form1, "Image_QuorbelinIco", "rnPicture", "pictures/icon.bmp", 40, 40, 8},
+      {&form2, "BitBtn_Info_Close", "rnGlyph", "pictures/cross.bmp", 16, 16, 24},
+      {nullptr, nullptr, nullptr, "pictures/icon40.bmp", 40, 40, 24},
+      {nullptr, nullptr, nullptr, "pictures/icon40mask.bmp", 40, 40, 1},
+      {nullptr, nullptr, nullptr, "pictures/icon32.bmp", 32, 32, 24},
+      {nullptr, nullptr, nullptr, "pictures/icon32mask.bmp", 32, 32, 1},
+  };
+  const auto u16 = [](std::string_view b, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+  };
+  const auto u32 = [&](std::string_view b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; };
+  for (const auto& pic : pictures) {
+    SCOPED_TRACE(pic.file);
+    if (pic.control != nullptr) {
+      const json& node = *pic.doc->c[pic.control].node;
+      bool bound = false;
+      for (const auto& r : node["resources"]) bound |= r["name"] == pic.resource && r.value("file", "") == pic.file;
+      EXPECT_TRUE(bound) << pic.control << " " << pic.resource;
+    }
+    const EmbeddedFile* f = FindEmbedded(QuorbelinLayouts(), pic.file);
+    ASSERT_NE(f, nullptr);
+    const std::string_view b = f->text();
+    ASSERT_GE(b.size(), 26u);
+    EXPECT_EQ(b.substr(0, 2), "BM");
+    EXPECT_EQ(u32(b, 14), 12u);  // the 1.x information header
+    EXPECT_EQ(static_cast<int>(u16(b, 18)), pic.width);
+    EXPECT_EQ(static_cast<int>(u16(b, 20)), pic.height);
+    EXPECT_EQ(u16(b, 22), 1u);
+    EXPECT_EQ(static_cast<int>(u16(b, 24)), pic.bits);
+    const std::size_t palette = pic.bits <= 8 ? 3u << pic.bits : 0;
+    const std::size_t row = (static_cast<std::size_t>(pic.width) * pic.bits + 31) / 32 * 4;
+    EXPECT_GE(u32(b, 10), 26u + palette);
+    EXPECT_GE(b.size(), u32(b, 10) + row * pic.height);
   }
 }
 
