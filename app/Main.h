@@ -22,7 +22,9 @@ class TForm1 : public TForm {
   // Publishes the fields and handlers below to the layout reader.
   explicit TForm1(TComponent* owner = nullptr);
 
-  // The notebook and its pages' controls, named exactly as in the stored layout.
+  // The notebook and its pages' controls, named exactly as in the stored
+  // layout: one field for each of its 58 named components (the notebook and
+  // the non-visual file dialog included; the pages have no names).
   TTabbedNotebook* TabbedNotebook1 = nullptr;
   // Page "Print".
   TImage* Image_printer = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -72,10 +73,23 @@ TEST_F(Forms, EveryComponentFieldIsSet) {
       f.Image_QuorbelinIco, f.Label_Version, f.Label_VersionChk, f.Button_Quorbelin_Updates,
       f.Label_AboutThanks, f.Label_AboutContact, f.Label_About_VarelEMail, f.Edit_About_EMail,
       f.Label_AboutWDSibyl, f.Label_WDSibyl_HomepageOnClick};
+  std::set<std::string> fieldNames;
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     ASSERT_NE(fields[i], nullptr) << "field " << i;
     EXPECT_EQ(Form1->FindComponent(fields[i]->Name()), fields[i]) << fields[i]->Name();
+    fieldNames.insert(fields[i]->Name());
   }
+  // One field for each named component of the stored layout, the notebook
+  // and the file dialog included, and no other: 58 of them.
+  std::set<std::string> named;
+  for (int i = 0; i < Form1->ComponentCount(); ++i) {
+    const std::string name = Form1->Components(i)->Name();
+    if (name.empty()) continue;  // the notebook's pages
+    named.insert(name);
+    EXPECT_TRUE(Form1->HasPublishedField(name)) << name;
+  }
+  EXPECT_EQ(named, fieldNames);
+  EXPECT_EQ(fieldNames.size(), 58u);
   EXPECT_NE(Form2->Memo_Info, nullptr);
   EXPECT_NE(Form2->BitBtn_Info_Close, nullptr);
 }
