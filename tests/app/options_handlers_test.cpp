@@ -90,13 +90,14 @@ TEST_F(OptionHandlers, SearchPatternList) {
   const std::string base = "FireFox, Thunderbird, SeaMonkey";
   EXPECT_EQ(mSearchPattern.Get().str(), base);
   EXPECT_EQ(f.Label_Setup2_SearchPattern->Caption(), base);
-  const std::string longText = std::string(222, 'a') + "TAIL";
+  std::string longText;
+  for (int i = 0; i < 240; ++i) longText += static_cast<char>('A' + i % 26);
   const struct {
     std::string typed, list;
   } cases[] = {
       {"Opera", base + ", Opera"},
       {" Opera , Seamonkey2 ", base + ",  Opera , Seamonkey2 "},  // as typed
-      {longText, base + ", " + std::string(222, 'a')},
+      {longText, base + ", " + longText.substr(0, 222)},  // 255 characters
       {"", base},
   };
   for (const auto& c : cases) {
@@ -104,7 +105,7 @@ TEST_F(OptionHandlers, SearchPatternList) {
     EXPECT_EQ(mSearchPattern.Get().str(), c.list) << c.typed;
     EXPECT_EQ(f.Label_Setup2_SearchPattern->Caption(), c.list) << c.typed;
   }
-  EXPECT_EQ(ShortString(base + ", " + longText).Length(), 255u);
+  EXPECT_EQ(cases[2].list.size(), 255u);
 }
 
 TEST_F(OptionHandlers, FontPathList) {

@@ -178,6 +178,26 @@ TEST_F(SettingsProfile, QualityPositionsAreClipped) {
   }
 }
 
+TEST_F(SettingsProfile, PrinterIndexKeepsItsLow16BitsAndIsWrittenSignExtended) {
+  // No printer object here, so the index read is the index kept.
+  const struct {
+    const char* stored;
+    SHORT index;
+    const char* written;
+  } cases[] = {{"65535", -1, "-1"},   {"65538", 2, "2"},          {"131071", -1, "-1"},
+               {"-2", -2, "-2"},      {"32768", -32768, "-32768"}, {"-65535", 1, "1"}};
+  for (const auto& c : cases) {
+    ProfileText p = SameVersionProfile();
+    p["Settings"]["QuorDefaultPrinterIndex"] = c.stored;
+    WriteProfile(p);
+    ResetGlobals();
+    Start();
+    EXPECT_EQ(mPrinterIndex, c.index) << c.stored;
+    End();
+    EXPECT_EQ(Stored("Settings", "QuorDefaultPrinterIndex"), c.written) << c.stored;
+  }
+}
+
 TEST_F(SettingsProfile, TurningTheSetupPagesWritesAndTheCurrentTabDoesNot) {
   ProfileText p = SameVersionProfile();
   p["Settings"]["HandleOfShadow"] = "+5";
