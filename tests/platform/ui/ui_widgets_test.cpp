@@ -1,11 +1,17 @@
 // User actions on real widgets under a display, and the message boxes: a
 // worker's box leaves the main window usable, a main-thread box is modal.
 #include <FL/Fl.H>
+#include <FL/Fl_File_Browser.H>
+#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Slider.H>
 #include <FL/Fl_Tabs.H>
 
 #include <gtest/gtest.h>
+
+// After the test framework: these bring in the X headers and their macros.
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 
 #include <atomic>
 #include <fstream>
@@ -136,6 +142,16 @@ TEST_F(GuiTest, UserActionsRunTheirHandlersOnce) {
     ASSERT_TRUE(WaitUntil([&] { return picks.size() == 3; }));
     EXPECT_EQ(picks[2].first, 2);
     EXPECT_EQ(combo->Text(), "Z:/dev/null");
+    // A mouse click on the middle entry of the open list.
+    UiPost([&] { ClickWidget(ComboInputOf(combo)->parent()->child(1)); });
+    ASSERT_TRUE(WaitUntil([] { return Fl::grab() != nullptr; }));
+    UiRunOnMain([] {
+      Fl_Window* menu = Fl::grab();
+      ClickAt(menu, menu->w() / 2, menu->h() / 2);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return picks.size() == 4; }));
+    EXPECT_EQ(picks[3], (std::pair<LONG, std::string>{1, "C:\\dev\\ljet4"}));
+    EXPECT_EQ(combo->ItemIndex(), 1);
 
     // Typing into the entry field: one change per key stroke; a click runs OnClick.
     UiRunOnMain([&] {
@@ -327,6 +343,112 @@ TEST_F(GuiTest, FileDialogFromAWorkerIsShownByTheMainThread) {
     });
     worker.join();
     EXPECT_FALSE(chosen.has_value());
+  });
+}
+
+// The widget of class W inside a window, searched depth first.
+template <class W>
+W* FindOfClass(Fl_Group* g) {
+  for (int i = 0; i < g->children(); ++i) {
+    if (auto* w = dynamic_cast<W*>(g->child(i))) return w;
+    if (Fl_Group* cg = g->child(i)->as_group())
+      if (W* r = FindOfClass<W>(cg)) return r;
+  }
+  return nullptr;
+}
+
+// The user confirms a file, picked from the list or typed with its full
+// name: it comes back as the file's full OS/2 name.
+TEST_F(GuiTest, FileDialogGivesTheConfirmedFileAsAFullOs2Name) {
+  TempDir dir;
+  for (const char* f : {"gsos2.exe", "other.pdf"}) std::ofstream(dir.path() + "/" + f) << "x";
+  const std::string want = HostToOs2(dir.path() + "/gsos2.exe");
+  for (bool fromList : {true, false}) {
+    SCOPED_TRACE(fromList ? "picked from the list" : "typed");
+    RunWithLoop([&] {
+      std::optional<std::string> chosen;
+      FileDialogRequest r;
+      r.title = "Choose gsos2.exe";
+      r.initialDir = HostToOs2(dir.path()) + "\\";
+      r.filterName = "gsos2.exe";
+      std::thread worker([&] { chosen = WindowedUser().OpenFile(r); });
+      ASSERT_TRUE(WaitUntil([] { return FindWindow("Choose gsos2.exe") != nullptr; }));
+      bool closed = false;
+      UiRunOnMain([&] {
+        Fl_Window* w = FindWindow("Choose gsos2.exe");
+        auto* list = FindOfClass<Fl_File_Browser>(w);
+        auto* name = FindOfClass<Fl_File_Input>(w);
+        Fl_Widget* ok = FindByLabel(w, "OK");
+        if (list && name && ok) {
+          if (fromList) {
+            for (int i = 1; i <= list->size(); ++i)
+              if (list->text(i) && std::string(list->text(i)) == "gsos2.exe") list->select(i);
+            Fl::e_clicks = 0;
+            list->do_callback();
+          } else {
+            name->value((dir.path() + "/gsos2.exe").c_str());
+            Fl::e_keysym = 'e';
+            name->do_callback();  // as typing it would
+          }
+          ClickWidget(ok);
+        }
+        closed = !w->shown();
+        if (!closed) w->hide();  // so that the worker returns in any case
+      });
+      worker.join();
+      EXPECT_TRUE(closed);
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_EQ(*chosen, want);
+    });
+  }
+}
+
+// A read-only memo ignores typing; an editable one takes it, its lines follow
+// and OnChange runs; lines written by a worker show in the widget.
+TEST_F(GuiTest, MemoTakesTypingOnlyWhenEditable) {
+  TForm form;
+  form.SetCaption("Memos");
+  form.SetBounds(100, 400, 420, 200);
+  auto* help = new TMemo(&form);
+  help->SetParent(&form);
+  help->SetBounds(10, 100, 400, 90);
+  help->SetReadOnly(true);
+  help->SetWordWrap(true);
+  help->SetScrollBars(ssVertical);
+  help->SetText("Device list\r\n  bj10e  Canon BubbleJet");
+  auto* notes = new TMemo(&form);
+  notes->SetParent(&form);
+  notes->SetBounds(10, 10, 400, 80);
+  int helpChanges = 0, noteChanges = 0;
+  help->OnChange = [&](TObject*) { ++helpChanges; };
+  notes->OnChange = [&](TObject*) { ++noteChanges; };
+  form.Show();
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Memos") != nullptr; }));
+    UiRunOnMain([&] {
+      Fl_Window* w = FindWindow("Memos");
+      Fl::focus(help->Widget());
+      KeyTo(w, 'x', "x");
+      KeyTo(w, FL_BackSpace, "\b");
+      Fl::focus(notes->Widget());
+      KeyTo(w, 'h', "h");
+      KeyTo(w, 'i', "i");
+      KeyTo(w, FL_Enter, "\r");
+    });
+    EXPECT_EQ(help->Lines()->ToVector(), (std::vector<std::string>{"Device list", "  bj10e  Canon BubbleJet"}));
+    EXPECT_EQ(helpChanges, 0);
+    EXPECT_EQ(notes->Lines()->ToVector(), (std::vector<std::string>{"hi", ""}));
+    EXPECT_EQ(notes->Text(), "hi\r\n");
+    EXPECT_EQ(noteChanges, 3);
+
+    help->Lines()->Add("  ljet4  HP LaserJet 4");  // from this worker thread
+    UiRunOnMain([&] {
+      auto* editor = static_cast<Fl_Text_Display*>(help->Widget());
+      ASSERT_NE(editor->buffer(), nullptr);
+      char* t = editor->buffer()->text();
+      EXPECT_STREQ(t, "Device list\n  bj10e  Canon BubbleJet\n  ljet4  HP LaserJet 4");
+      free(t);
+    });
   });
 }
 
