@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "UiTestSupport.h"
@@ -78,7 +79,15 @@ TEST(Concurrency, WorkersWritePropertiesWhileTheLoopRuns) {
         }
       });
     }
-    // Meanwhile the main thread handles "user" actions on the same controls.
+    // A worker's box, shown by the main thread while the others write; only
+    // this worker waits for the answer.
+    std::atomic<int> boxAnswers{0};
+    std::thread boxer([&] {
+      for (int i = 0; i < 3; ++i)
+        if (WindowedUser().MessageBox(BoxKind::Error, "Worker box", "Cannot delete PDF!") == BoxAnswer::Ok) ++boxAnswers;
+    });
+    // Meanwhile the main thread handles "user" actions on the same controls,
+    // and answers the worker's boxes.
     std::thread user([&] {
       while (!stop) {
         UiRunOnMain([&] {
@@ -86,12 +95,16 @@ TEST(Concurrency, WorkersWritePropertiesWhileTheLoopRuns) {
             ClickWidget(button->Widget());
           nb->TurnPage(1);
           combo->Items()->Strings(0);
+          if (Fl_Window* box = FindWindow("Worker box"))
+            if (Fl_Widget* ok = FindByLabel(box, "OK")) ClickWidget(ok);
         });
       }
     });
     for (auto& t : workers) t.join();
+    boxer.join();
     stop = true;
     user.join();
+    EXPECT_EQ(boxAnswers.load(), 3);
   }, 60000);
 
   EXPECT_GT(pageChanges.load(), 0);
