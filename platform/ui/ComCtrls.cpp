@@ -598,6 +598,16 @@ void TPage::SyncWidget() {
     nb->impl_->Rebuild();
 }
 
+void TPage::GetClientOrigin(int& x, int& y) const {
+  auto* nb = dynamic_cast<TTabbedNotebook*>(st_->parent);
+  if (!nb) {
+    TControl::GetClientOrigin(x, y);
+    return;
+  }
+  int w = 0, h = 0;
+  nb->impl_->PageRect(this, x, y, w, h);
+}
+
 void TPage::SyncBounds() {
   Fl_Widget* w = st_->widget;
   auto* nb = dynamic_cast<TTabbedNotebook*>(st_->parent);

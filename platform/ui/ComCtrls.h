@@ -50,6 +50,8 @@ class TPage : public TControl {
   void SyncWidget() override;
   void SyncBounds() override;
   Fl_Widget* ClientGroup() const override;
+  // A page's controls are measured from the page as the notebook places it.
+  void GetClientOrigin(int& x, int& y) const override;
 };
 
 // A notebook with tabs on top. Its pages are numbered from 0 in their order

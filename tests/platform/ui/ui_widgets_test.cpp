@@ -217,6 +217,43 @@ TEST_F(GuiTest, UserActionsRunTheirHandlersOnce) {
   });
 }
 
+TEST_F(GuiTest, PageControlsStayInsideTheirPageAboveThePageStrip) {
+  // The main window's geometry: a 774 x 276 notebook with pages of 744 x 191.
+  TForm form;
+  form.SetCaption("Pages");
+  form.SetBounds(100, 300, 792, 295);
+  auto* nb = new TTabbedNotebook(&form);
+  nb->SetParent(&form);
+  nb->SetBounds(10, 10, 774, 276);
+  for (const char* c : {"Print", "Setup", ""}) nb->AddPage(c)->SetBounds(0, 0, 744, 191);
+  auto place = [&](LONG page, LONG bottom, const char* text) {
+    auto* l = new TLabel(&form);
+    l->SetParent(nb->Pages(page));
+    l->SetBounds(10, bottom, 200, 16);
+    l->SetCaption(text);
+    return l;
+  };
+  TLabel* low = place(1, 5, "lowest line");
+  TLabel* high = place(1, 191 - 16 - 5, "highest line");
+  nb->SetPageIndex(1);
+
+  form.Show();
+  RunWithLoop([&] {
+    ASSERT_TRUE(WaitUntil([] { return FindWindow("Pages") != nullptr; }));
+    UiRunOnMain([&] {
+      Fl_Widget* page = nb->Pages(1)->Widget();
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(page->h(), 191);
+      // Left and bottom count from the page's own lower-left corner.
+      EXPECT_EQ(high->Widget()->y(), page->y() + 5);
+      EXPECT_EQ(low->Widget()->y() + low->Widget()->h(), page->y() + page->h() - 5);
+      Fl_Widget* status = FindByLabel(FindWindow("Pages"), "Page 1 of 2");
+      ASSERT_NE(status, nullptr);
+      EXPECT_GE(status->y(), page->y() + page->h());
+    });
+  });
+}
+
 TEST_F(GuiTest, WorkerBoxLeavesTheWindowUsableMainThreadBoxIsModal) {
   TForm form;
   form.SetCaption("Main window");
