@@ -11,11 +11,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Dialogs.h"
-#if QUORBELIN_HAVE_GLYPHBTN
 #include "controls/GlyphBtn.h"
-#else
-#include "app/GlyphButtonStandIn.h"
-#endif
 
 class TForm1 : public TForm {
  public:

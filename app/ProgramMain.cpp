@@ -10,9 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/LayoutReader.h"
 #include "platform/ui/UiLock.h"
-#if QUORBELIN_HAVE_PRINTING
 #include "printing/qPRINTERS.h"
-#endif
 
 const std::vector<EmbeddedFile>& ProgramObserver::Layouts() { return QuorbelinLayouts(); }
 
@@ -26,16 +24,12 @@ constexpr std::size_t kStackBytes = 256u * 1024u;
 void InitUnits(ProgramObserver& o) {
   o.Step("unit ScanThread");
   o.Step("unit qPRINTERS");
-#if QUORBELIN_HAVE_PRINTING
   InitPrinterUnit();
-#endif
   o.Step("unit PrintThread");
   o.Step("unit Form2_Info");
   InitForm2InfoUnit();
   o.Step("unit GlyphBtn");
-#if QUORBELIN_HAVE_GLYPHBTN
   InitGlyphBtnUnit();
-#endif
   o.Step("unit DesktopObjects");
   o.Step("unit Main");
   InitMainUnit();

@@ -31,9 +31,7 @@ class Forms : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     RegisterScuResource(QuorbelinLayouts());
     InitForm2InfoUnit();
-#if QUORBELIN_HAVE_GLYPHBTN
     InitGlyphBtnUnit();
-#endif
     InitMainUnit();
     ClearLayoutReaderWarnings();
     new TApplication((dir_ / "quorbelin").string());

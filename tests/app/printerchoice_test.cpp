@@ -26,9 +26,7 @@ class PrinterChoice : public ::testing::Test {
     const std::string& dir = ProcessFolder();
     RegisterScuResource(QuorbelinLayouts());
     InitForm2InfoUnit();
-#if QUORBELIN_HAVE_GLYPHBTN
     InitGlyphBtnUnit();
-#endif
     InitMainUnit();
     new TApplication(dir + "/quorbelin");
     Application->CreateForm(Form1);

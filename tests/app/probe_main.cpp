@@ -21,9 +21,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UiLock.h"
-#if QUORBELIN_HAVE_PRINTING
 #include "printing/qPRINTERS.h"
-#endif
 
 namespace {
 
@@ -59,11 +57,7 @@ class LoggingUser : public UserInteraction {
 LoggingUser loggingUser;
 
 void ExitEarly() {
-#if QUORBELIN_HAVE_PRINTING
   Log(std::string("exit early, printer ") + (Printer == nullptr ? "gone" : "still there"));
-#else
-  Log("exit early");
-#endif
 }
 void ExitLate() { Log("exit late"); }
 

@@ -149,9 +149,7 @@ TEST_F(Program, NormalRunStepsInOrderAndExitsWithZero) {
                   "loop runs, Form1 visible", "step TApplication.Destroy", "event TWriteIni", "step ProgramEnd",
                   "exit late", "exit early"});
   EXPECT_FALSE(r.Has("step ReportUnhandled")) << r.Dump();
-#if QUORBELIN_HAVE_PRINTING
   EXPECT_TRUE(r.Has("exit early, printer gone")) << r.Dump();
-#endif
   // The application object wrote its own section into the profile named
   // after the program file, beside it.
   EXPECT_TRUE(HasSection(r.dir / "QUORBELIN.INI", "Program"));

@@ -56,9 +56,7 @@ void RegisterOnce() {
   std::call_once(once, [] {
     RegisterScuResource(QuorbelinLayouts());
     InitForm2InfoUnit();
-#if QUORBELIN_HAVE_GLYPHBTN
     InitGlyphBtnUnit();
-#endif
     InitMainUnit();
   });
 }
