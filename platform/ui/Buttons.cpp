@@ -8,7 +8,6 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiPrivate.h"
 
-using detail::ControlOf;
 using detail::RunUserHandler;
 
 struct TBitBtn::Impl {
@@ -58,9 +57,7 @@ class BitBtnWidget : public Fl_Button {
     Fl_Button::draw();
   }
   int handle(int e) override {
-    int r = detail::HandleCursor(ControlOf(this), this, e);
-    if (r >= 0 && (e == FL_ENTER || e == FL_LEAVE)) Fl_Button::handle(e);
-    return r >= 0 ? r : Fl_Button::handle(e);
+    return detail::HandleWithCursor<Fl_Button>(this, e);
   }
 
  private:

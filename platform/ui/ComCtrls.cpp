@@ -14,7 +14,6 @@
 #include "platform/ui/UiPrivate.h"
 
 using detail::ControlAccess;
-using detail::ControlOf;
 using detail::RunUserHandler;
 
 // ===========================================================================
@@ -44,9 +43,7 @@ class SliderWidget : public Fl_Slider {
     callback(TrackBarAccess::Moved, t);
   }
   int handle(int e) override {
-    int r = detail::HandleCursor(ControlOf(this), this, e);
-    if (r >= 0 && (e == FL_ENTER || e == FL_LEAVE)) Fl_Slider::handle(e);
-    return r >= 0 ? r : Fl_Slider::handle(e);
+    return detail::HandleWithCursor<Fl_Slider>(this, e);
   }
 };
 }  // namespace

@@ -144,9 +144,7 @@ class ButtonWidget : public Fl_Button {
     RunUserHandler([c] { c->Click(); });
   }
   int handle(int e) override {
-    int r = detail::HandleCursor(ControlOf(this), this, e);
-    if (r >= 0 && (e == FL_ENTER || e == FL_LEAVE)) Fl_Button::handle(e);
-    return r >= 0 ? r : Fl_Button::handle(e);
+    return detail::HandleWithCursor<Fl_Button>(this, e);
   }
 };
 
@@ -235,9 +233,7 @@ class CheckWidget : public Fl_Check_Button {
     callback(CheckBoxAccess::Toggled, c);
   }
   int handle(int e) override {
-    int r = detail::HandleCursor(ControlOf(this), this, e);
-    if (r >= 0 && (e == FL_ENTER || e == FL_LEAVE)) Fl_Check_Button::handle(e);
-    return r >= 0 ? r : Fl_Check_Button::handle(e);
+    return detail::HandleWithCursor<Fl_Check_Button>(this, e);
   }
 };
 }  // namespace
@@ -380,9 +376,7 @@ class ComboWidget : public Fl_Group {
     button->resize(x() + w() - bw, y(), bw, h());
   }
   int handle(int e) override {
-    int r = detail::HandleCursor(ControlOf(this), this, e);
-    if (r >= 0 && (e == FL_ENTER || e == FL_LEAVE)) Fl_Group::handle(e);
-    return r >= 0 ? r : Fl_Group::handle(e);
+    return detail::HandleWithCursor<Fl_Group>(this, e);
   }
   ComboInput* input;
   ComboButton* button;

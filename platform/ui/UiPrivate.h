@@ -85,6 +85,16 @@ TControl* ControlOf(const Fl_Widget* w);
 // 1 when the event was consumed, 0 when not, -1 to let the widget decide.
 int HandleCursor(TControl* c, Fl_Widget* w, int event);
 
+// A widget of class Base that shows its control's pointer shape: what
+// HandleCursor leaves goes to Base's own handling, and Base also sees the
+// pointer come and go, so that it keeps its hover look.
+template <class Base>
+int HandleWithCursor(Base* w, int event) {
+  int r = HandleCursor(ControlOf(w), w, event);
+  if (r >= 0 && (event == FL_ENTER || event == FL_LEAVE)) w->Base::handle(event);
+  return r >= 0 ? r : w->Base::handle(event);
+}
+
 // The strings behind a control's Items / Lines: every access takes the UI
 // lock; every change calls the owner's hook.
 class ControlStrings : public TStrings {
