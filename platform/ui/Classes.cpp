@@ -31,6 +31,14 @@ std::string Upper(std::string_view s) {
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return r;
 }
+void BindNotify(const TEventBinding& h, std::string_view event, TNotifyEvent& slot) {
+  if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit " + std::string(event));
+  slot = h.notify;
+}
+void BindItemSelect(const TEventBinding& h, TItemSelectEvent& slot) {
+  if (!h.item) throw Exception("Handler " + h.handlerName + " does not fit OnItemSelect (it needs an item index)");
+  slot = h.item;
+}
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -886,8 +894,7 @@ bool TControl::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TControl::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnClick") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnClick");
-    OnClick = h.notify;
+    detail::BindNotify(h, "OnClick", OnClick);
     return true;
   }
   return TComponent::BindEvent(event, h);

@@ -110,8 +110,7 @@ bool TTrackBar::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TTrackBar::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnChange") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnChange");
-    OnChange = h.notify;
+    detail::BindNotify(h, "OnChange", OnChange);
     return true;
   }
   return TControl::BindEvent(event, h);
@@ -481,8 +480,7 @@ bool TTabbedNotebook::ReadProperty(std::string_view name, const TLayoutValue& v)
 
 bool TTabbedNotebook::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnPageChanged" || event == "OnChange") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnPageChanged");
-    OnPageChanged = h.notify;
+    detail::BindNotify(h, "OnPageChanged", OnPageChanged);
     return true;
   }
   return TControl::BindEvent(event, h);

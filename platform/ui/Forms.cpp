@@ -229,8 +229,7 @@ bool TForm::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TForm::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnSetupShow" || event == "OnDestroy") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit " + std::string(event));
-    (event == "OnSetupShow" ? OnSetupShow : OnDestroy) = h.notify;
+    detail::BindNotify(h, event, event == "OnSetupShow" ? OnSetupShow : OnDestroy);
     return true;
   }
   return TControl::BindEvent(event, h);

@@ -480,13 +480,11 @@ bool TComboBox::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TComboBox::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnItemSelect") {
-    if (!h.item) throw Exception("Handler " + h.handlerName + " does not fit OnItemSelect (it needs an item index)");
-    OnItemSelect = h.item;
+    detail::BindItemSelect(h, OnItemSelect);
     return true;
   }
   if (event == "OnChange") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnChange");
-    OnChange = h.notify;
+    detail::BindNotify(h, "OnChange", OnChange);
     return true;
   }
   return TControl::BindEvent(event, h);
@@ -621,8 +619,7 @@ bool TEdit::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TEdit::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnChange") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnChange");
-    OnChange = h.notify;
+    detail::BindNotify(h, "OnChange", OnChange);
     return true;
   }
   return TControl::BindEvent(event, h);
@@ -753,8 +750,7 @@ bool TMemo::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TMemo::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnChange") {
-    if (!h.notify) throw Exception("Handler " + h.handlerName + " does not fit OnChange");
-    OnChange = h.notify;
+    detail::BindNotify(h, "OnChange", OnChange);
     return true;
   }
   return TControl::BindEvent(event, h);
@@ -859,8 +855,7 @@ bool TListBox::ReadProperty(std::string_view name, const TLayoutValue& v) {
 
 bool TListBox::BindEvent(std::string_view event, const TEventBinding& h) {
   if (event == "OnItemSelect") {
-    if (!h.item) throw Exception("Handler " + h.handlerName + " does not fit OnItemSelect (it needs an item index)");
-    OnItemSelect = h.item;
+    detail::BindItemSelect(h, OnItemSelect);
     return true;
   }
   return TControl::BindEvent(event, h);

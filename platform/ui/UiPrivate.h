@@ -95,6 +95,12 @@ int HandleWithCursor(Base* w, int event) {
   return r >= 0 ? r : w->Base::handle(event);
 }
 
+// A layout's handler for a plain event (named in the error) into slot; a
+// handler that wants an item index does not fit.
+void BindNotify(const TEventBinding& h, std::string_view event, TNotifyEvent& slot);
+// A layout's handler for OnItemSelect into slot; it must take an item index.
+void BindItemSelect(const TEventBinding& h, TItemSelectEvent& slot);
+
 // The strings behind a control's Items / Lines: every access takes the UI
 // lock; every change calls the owner's hook.
 class ControlStrings : public TStrings {
