@@ -112,11 +112,13 @@ void TBitBtn::SetSpacing(LONG s) { TUiLock l; impl_->spacing = s; SyncWidget(); 
 
 bool TBitBtn::ReadProperty(std::string_view name, const TLayoutValue& v) {
   if (name == "Layout") {
-    static const char* names[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
-    std::string t = v.AsText();
-    for (int i = 0; i < 4; ++i)
-      if (detail::SameText(t, names[i])) { SetLayout(static_cast<TButtonLayout>(i)); return true; }
-    throw EConvertError("'" + t + "' is not a button layout");
+    SetLayout(detail::ValueByName<TButtonLayout>(v.AsText(),
+                                                 {{"blGlyphLeft", blGlyphLeft},
+                                                  {"blGlyphRight", blGlyphRight},
+                                                  {"blGlyphTop", blGlyphTop},
+                                                  {"blGlyphBottom", blGlyphBottom}},
+                                                 "a button layout"));
+    return true;
   }
   if (name == "Margin") { SetMargin(v.AsInt()); return true; }
   if (name == "Spacing") { SetSpacing(v.AsInt()); return true; }

@@ -863,25 +863,18 @@ bool TControl::ReadProperty(std::string_view name, const TLayoutValue& v) {
   else if (name == "TabOrder") SetTabOrder(v.AsInt());
   else if (name == "TabStop") SetTabStop(v.AsBool());
   else if (name == "Cursor") {
-    static const struct { const char* n; TCursor c; } cursors[] = {
-        {"crDefault", crDefault}, {"crArrow", crArrow}, {"crUpArrow", crUpArrow},
-        {"crHandPoint", crHandPoint}, {"crIBeam", crIBeam}, {"crHourGlass", crHourGlass},
-        {"crCross", crCross}, {"crSizeNS", crSizeNS}, {"crSizeWE", crSizeWE}, {"crSize", crSize}};
-    std::string t = v.AsText();
-    bool found = false;
-    for (const auto& c : cursors)
-      if (detail::SameText(t, c.n)) { SetCursor(c.c); found = true; }
-    if (!found) throw EConvertError("'" + t + "' is not a mouse pointer");
+    SetCursor(detail::ValueByName<TCursor>(
+        v.AsText(),
+        {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crUpArrow", crUpArrow},
+         {"crHandPoint", crHandPoint}, {"crIBeam", crIBeam}, {"crHourGlass", crHourGlass},
+         {"crCross", crCross}, {"crSizeNS", crSizeNS}, {"crSizeWE", crSizeWE}, {"crSize", crSize}},
+        "a mouse pointer"));
   } else if (name == "Anchors" || name == "Align") {
     if (name == "Align") return true;  // alignment to the parent's edges is not used
     TAnchors a = 0;
-    for (const std::string& s : v.AsList()) {
-      if (detail::SameText(s, "akLeft")) a |= akLeft;
-      else if (detail::SameText(s, "akTop")) a |= akTop;
-      else if (detail::SameText(s, "akRight")) a |= akRight;
-      else if (detail::SameText(s, "akBottom")) a |= akBottom;
-      else throw EConvertError("'" + s + "' is not an anchor");
-    }
+    for (const std::string& s : v.AsList())
+      a |= detail::ValueByName<TAnchorBits>(
+          s, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}, "an anchor");
     SetAnchors(a);
   } else if (name == "ParentColor" || name == "ParentFont" || name == "ParentPenColor" ||
              name == "ParentShowHint" || name == "ZOrder" || name == "DragMode" || name == "DragCursor") {

@@ -206,12 +206,9 @@ void TForm::ThrowFieldClassMismatch(const std::string& field, TComponent* c) {
 
 bool TForm::ReadProperty(std::string_view name, const TLayoutValue& v) {
   if (name == "BorderStyle") {
-    std::string t = v.AsText();
-    if (detail::SameText(t, "bsNone")) SetBorderStyle(bsNone);
-    else if (detail::SameText(t, "bsSingle")) SetBorderStyle(bsSingle);
-    else if (detail::SameText(t, "bsSizeable")) SetBorderStyle(bsSizeable);
-    else if (detail::SameText(t, "bsDialog")) SetBorderStyle(bsDialog);
-    else throw EConvertError("'" + t + "' is not a border style");
+    SetBorderStyle(detail::ValueByName<TBorderStyle>(
+        v.AsText(), {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog}},
+        "a border style"));
     return true;
   }
   if (name == "WindowState") {

@@ -164,11 +164,9 @@ bool TLabel::ReadProperty(std::string_view name, const TLayoutValue& v) {
   bool b;
   if (ParseBoolProp(name, "WordWrap", v, b)) { SetWordWrap(b); return true; }
   if (name == "Alignment") {
-    std::string t = v.AsText();
-    if (detail::SameText(t, "taCenter")) SetAlignment(taCenter);
-    else if (detail::SameText(t, "taRightJustify")) SetAlignment(taRightJustify);
-    else if (detail::SameText(t, "taLeftJustify")) SetAlignment(taLeftJustify);
-    else throw EConvertError("'" + t + "' is not an alignment");
+    SetAlignment(detail::ValueByName<TAlignment>(
+        v.AsText(), {{"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}, {"taRightJustify", taRightJustify}},
+        "an alignment"));
     return true;
   }
   if (name == "AutoSize" || name == "Transparent" || name == "Layout") return true;
@@ -467,11 +465,9 @@ bool TComboBox::ReadProperty(std::string_view name, const TLayoutValue& v) {
   if (name == "Text") { SetText(v.AsText()); return true; }
   if (name == "ItemIndex") { SetItemIndex(v.AsInt()); return true; }
   if (name == "Style") {
-    std::string t = v.AsText();
-    if (detail::SameText(t, "csDropDown")) SetStyle(csDropDown);
-    else if (detail::SameText(t, "csDropDownList")) SetStyle(csDropDownList);
-    else if (detail::SameText(t, "csSimple")) SetStyle(csSimple);
-    else throw EConvertError("'" + t + "' is not a combo box style");
+    SetStyle(detail::ValueByName<TComboBoxStyle>(
+        v.AsText(), {{"csDropDown", csDropDown}, {"csDropDownList", csDropDownList}, {"csSimple", csSimple}},
+        "a combo box style"));
     return true;
   }
   if (name == "DropDownCount" || name == "MaxLength" || name == "Sorted") return true;
@@ -736,12 +732,10 @@ bool TMemo::ReadProperty(std::string_view name, const TLayoutValue& v) {
   if (ParseBoolProp(name, "ReadOnly", v, b)) { SetReadOnly(b); return true; }
   if (ParseBoolProp(name, "WordWrap", v, b)) { SetWordWrap(b); return true; }
   if (name == "ScrollBars") {
-    std::string t = v.AsText();
-    if (detail::SameText(t, "ssNone")) SetScrollBars(ssNone);
-    else if (detail::SameText(t, "ssHorizontal")) SetScrollBars(ssHorizontal);
-    else if (detail::SameText(t, "ssVertical")) SetScrollBars(ssVertical);
-    else if (detail::SameText(t, "ssBoth")) SetScrollBars(ssBoth);
-    else throw EConvertError("'" + t + "' is not a scroll bar style");
+    SetScrollBars(detail::ValueByName<TScrollStyle>(
+        v.AsText(),
+        {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}},
+        "a scroll bar style"));
     return true;
   }
   if (name == "BorderStyle" || name == "WantTabs" || name == "WantReturns" || name == "MaxLength") return true;

@@ -8,10 +8,13 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/StringList.h"
 #include "platform/ui/UiLock.h"
@@ -44,6 +47,15 @@ namespace detail {
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
+// The value a stored name stands for (names in any case); EConvertError
+// "'text' is not <what>" for a name not in the list.
+template <class E>
+E ValueByName(const std::string& text, std::initializer_list<std::pair<std::string_view, E>> names,
+              std::string_view what) {
+  for (const auto& [name, value] : names)
+    if (SameText(text, name)) return value;
+  throw EConvertError("'" + text + "' is not " + std::string(what));
+}
 // CR, CR LF and LF all become '\n'.
 std::string ToNewlines(std::string_view s);
 // A label as a widget draws it verbatim ('@' escaped; CR dropped).
