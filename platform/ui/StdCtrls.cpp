@@ -76,6 +76,20 @@ std::vector<std::string> WrapLines(const std::string& text, int width) {
   return out;
 }
 
+// A text widget's text in its control's font and pen colour.
+template <class W>
+void ApplyTextFont(W* w, const TFont& f, TColor pen) {
+  w->textfont(detail::ToFlFont(f));
+  w->textsize(detail::ToFlSize(f));
+  w->textcolor(detail::ToFlColor(pen, FL_FOREGROUND_COLOR));
+}
+
+// Items / Lines written from another list (a write of the list itself keeps it).
+void CopyStrings(detail::ControlStrings& to, const TStrings& from) {
+  if (&from == &to) return;
+  to.AssignVector(from.ToVector());
+}
+
 bool ParseBoolProp(std::string_view name, std::string_view want, const TLayoutValue& v, bool& out) {
   if (name != want) return false;
   out = v.AsBool();
@@ -285,6 +299,10 @@ struct TComboBox::Impl {
   ComboWidget* widget = nullptr;
 
   void RebuildMenu();
+  // Entry index (a valid one) into the entry field; runs no handler.
+  void Pick(LONG index);
+  // The text into the entry field.
+  void ShowText();
   // A pick by the user: the entry's text into the field, then the events.
   void UserSelect(LONG index);
   void Popup();
@@ -398,17 +416,24 @@ void TComboBox::Impl::RebuildMenu() {
   if (itemIndex >= static_cast<LONG>(labels.size())) itemIndex = -1;
 }
 
+void TComboBox::Impl::Pick(LONG index) {
+  itemIndex = index;
+  text = items.Raw()[static_cast<std::size_t>(index)];
+  ShowText();
+}
+
+void TComboBox::Impl::ShowText() {
+  if (!widget) return;
+  widget->input->value(text.c_str());
+  widget->redraw();
+}
+
 void TComboBox::Impl::UserSelect(LONG index) {
   {
     TUiLock l;
     if (index < 0 || index >= static_cast<LONG>(items.Raw().size())) return;
-    itemIndex = index;
-    text = items.Raw()[static_cast<std::size_t>(index)];
-    if (widget) {
-      widget->input->value(text.c_str());
-      widget->input->position(static_cast<int>(text.size()), 0);
-      widget->redraw();
-    }
+    Pick(index);
+    if (widget) widget->input->position(static_cast<int>(text.size()), 0);
   }
   TComboBox* c = owner;
   RunUserHandler([c] { if (c->OnChange) c->OnChange(c); });
@@ -433,16 +458,10 @@ void TComboBox::SetText(std::string_view text) {
   TUiLock l;
   impl_->text = std::string(text);
   impl_->itemIndex = -1;
-  if (impl_->widget) {
-    impl_->widget->input->value(impl_->text.c_str());
-    impl_->widget->redraw();
-  }
+  impl_->ShowText();
 }
 TStrings* TComboBox::Items() const { return &impl_->items; }
-void TComboBox::SetItems(const TStrings& items) {
-  if (&items == &impl_->items) return;
-  impl_->items.AssignVector(items.ToVector());
-}
+void TComboBox::SetItems(const TStrings& items) { CopyStrings(impl_->items, items); }
 LONG TComboBox::ItemIndex() const { TUiLock l; return impl_->itemIndex; }
 void TComboBox::SetItemIndex(LONG i) {
   TUiLock l;
@@ -450,12 +469,7 @@ void TComboBox::SetItemIndex(LONG i) {
     impl_->itemIndex = -1;
     return;
   }
-  impl_->itemIndex = i;
-  impl_->text = impl_->items.Raw()[static_cast<std::size_t>(i)];
-  if (impl_->widget) {
-    impl_->widget->input->value(impl_->text.c_str());
-    impl_->widget->redraw();
-  }
+  impl_->Pick(i);
 }
 TComboBoxStyle TComboBox::Style() const { TUiLock l; return impl_->style; }
 void TComboBox::SetStyle(TComboBoxStyle s) { TUiLock l; impl_->style = s; SyncWidget(); }
@@ -496,10 +510,7 @@ void TComboBox::SyncWidget() {
   TControl::SyncWidget();
   ComboWidget* w = impl_->widget;
   if (!w) return;
-  TFont f = detail::EffectiveFont(this);
-  w->input->textfont(detail::ToFlFont(f));
-  w->input->textsize(detail::ToFlSize(f));
-  w->input->textcolor(detail::ToFlColor(st_->pen, FL_FOREGROUND_COLOR));
+  ApplyTextFont(w->input, detail::EffectiveFont(this), st_->pen);
   if (st_->color >= 0) {
     w->input->color(detail::ToFlColor(st_->color, FL_BACKGROUND2_COLOR));
     w->button->color(detail::ToFlColor(st_->color, FL_BACKGROUND_COLOR));
@@ -631,10 +642,7 @@ void TEdit::SyncWidget() {
   TControl::SyncWidget();
   Fl_Input* w = impl_->input;
   if (!w) return;
-  TFont f = detail::EffectiveFont(this);
-  w->textfont(detail::ToFlFont(f));
-  w->textsize(detail::ToFlSize(f));
-  w->textcolor(detail::ToFlColor(st_->pen, FL_FOREGROUND_COLOR));
+  ApplyTextFont(w, detail::EffectiveFont(this), st_->pen);
   w->color(detail::ToFlColor(st_->color, FL_BACKGROUND2_COLOR));
   w->readonly(impl_->readOnly ? 1 : 0);
   w->maximum_size(impl_->maxLength > 0 ? impl_->maxLength : 32767);
@@ -712,10 +720,7 @@ TMemo::~TMemo() {
 }
 
 TStrings* TMemo::Lines() const { return &impl_->lines; }
-void TMemo::SetLines(const TStrings& lines) {
-  if (&lines == &impl_->lines) return;
-  impl_->lines.AssignVector(lines.ToVector());
-}
+void TMemo::SetLines(const TStrings& lines) { CopyStrings(impl_->lines, lines); }
 std::string TMemo::Text() const { return Join(impl_->lines.ToVector(), "\r\n"); }
 void TMemo::SetText(std::string_view text) { impl_->lines.AssignVector(SplitLines(text)); }
 bool TMemo::ReadOnly() const { TUiLock l; return impl_->readOnly; }
@@ -773,10 +778,7 @@ void TMemo::SyncWidget() {
   TControl::SyncWidget();
   Fl_Text_Editor* w = impl_->editor;
   if (!w) return;
-  TFont f = detail::EffectiveFont(this);
-  w->textfont(detail::ToFlFont(f));
-  w->textsize(detail::ToFlSize(f));
-  w->textcolor(detail::ToFlColor(st_->pen, FL_FOREGROUND_COLOR));
+  ApplyTextFont(w, detail::EffectiveFont(this), st_->pen);
   w->color(detail::ToFlColor(st_->color, FL_BACKGROUND2_COLOR));
   if (impl_->attached) {
     w->wrap_mode(impl_->wordWrap ? Fl_Text_Display::WRAP_AT_BOUNDS : Fl_Text_Display::WRAP_NONE, 0);
@@ -829,10 +831,7 @@ void TListBox::Impl::Picked(Fl_Widget* w, void*) {
 TListBox::TListBox(TComponent* owner) : TControl(owner), impl_(std::make_unique<Impl>(this)) { SetClassName("TListBox"); }
 TListBox::~TListBox() = default;
 TStrings* TListBox::Items() const { return &impl_->items; }
-void TListBox::SetItems(const TStrings& items) {
-  if (&items == &impl_->items) return;
-  impl_->items.AssignVector(items.ToVector());
-}
+void TListBox::SetItems(const TStrings& items) { CopyStrings(impl_->items, items); }
 LONG TListBox::ItemIndex() const { TUiLock l; return impl_->itemIndex; }
 void TListBox::SetItemIndex(LONG i) {
   TUiLock l;
@@ -866,9 +865,6 @@ void TListBox::SyncWidget() {
   TControl::SyncWidget();
   Fl_Hold_Browser* b = impl_->browser;
   if (!b) return;
-  TFont f = detail::EffectiveFont(this);
-  b->textfont(detail::ToFlFont(f));
-  b->textsize(detail::ToFlSize(f));
-  b->textcolor(detail::ToFlColor(st_->pen, FL_FOREGROUND_COLOR));
+  ApplyTextFont(b, detail::EffectiveFont(this), st_->pen);
   b->color(detail::ToFlColor(st_->color, FL_BACKGROUND2_COLOR));
 }
