@@ -16,16 +16,7 @@ namespace {
 constexpr LONG kFrame = 1;
 constexpr TColor kShadow = 0x808080, kDarkShadow = 0x404040, kHighlight = 0xFFFFFF;
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using detail::SameText;
 
 TButtonLayout LayoutFromValue(const TLayoutValue& v) {
   // A name ("blGlyphTop") or its number.
