@@ -4,18 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/GlyphBtn.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiLock.h"
+#include "tests/platform/ui/ScreenGrab.h"
 
 namespace {
 
@@ -246,29 +247,12 @@ class GlyphButtonScreenTest : public GlyphButtonTest {
     for (int i = 0; i < 10; ++i) Fl::wait(0.02);
     Fl::flush();
   }
-  // The button's pels as drawn, row 0 at the top. The window is drawn into
-  // an image, so other windows on the screen cannot cover it.
+  // The button's pels as drawn, row 0 at the top.
   std::vector<TColor> Grab(TControl* c) {
-    int wx = 0, wy = 0, w = 0, h = 0;
-    c->GetWindowRect(wx, wy, w, h);
-    std::vector<TColor> out;
-    Fl_Window* win = c->Widget() ? c->Widget()->window() : nullptr;
-    if (!win) return out;
-    Fl_Image_Surface surface(win->w(), win->h());
-    surface.set_current();
-    surface.draw(win, 0, 0);
-    std::unique_ptr<Fl_RGB_Image> image(surface.image());
-    Fl_Display_Device::display_device()->set_current();
-    const auto* d = reinterpret_cast<const unsigned char*>(image->data()[0]);
-    const int line = image->ld() ? image->ld() : image->w() * image->d();
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const unsigned char* p = d + static_cast<std::size_t>(wy + y) * line + (wx + x) * image->d();
-        out.push_back((p[0] << 16) | (p[1] << 8) | p[2]);
-      }
-    grabW_ = w;
-    grabH_ = h;
-    return out;
+    uitest::ControlPels g = uitest::GrabControl(c);
+    grabW_ = g.width;
+    grabH_ = g.height;
+    return std::move(g.pels);
   }
   // Pel in the button's own coordinates (lower-left origin).
   TColor At(const std::vector<TColor>& g, int x, int y) const {

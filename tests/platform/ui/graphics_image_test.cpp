@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiLock.h"
+#include "tests/platform/ui/ScreenGrab.h"
 
 namespace {
 
@@ -33,22 +33,8 @@ class ImageScreenTest : public ::testing::Test {
     for (int i = 0; i < 10; ++i) Fl::wait(0.02);
     Fl::flush();
   }
-  // Colour of a pel of the control (own coordinates, lower-left origin), from
-  // an image of its window, so other windows on the screen cannot cover it.
-  static TColor Pel(TControl* c, int x, int y) {
-    int wx = 0, wy = 0, w = 0, h = 0;
-    c->GetWindowRect(wx, wy, w, h);
-    Fl_Window* win = c->Widget()->window();
-    Fl_Image_Surface surface(win->w(), win->h());
-    surface.set_current();
-    surface.draw(win, 0, 0);
-    std::unique_ptr<Fl_RGB_Image> image(surface.image());
-    Fl_Display_Device::display_device()->set_current();
-    const auto* d = reinterpret_cast<const unsigned char*>(image->data()[0]);
-    const int line = image->ld() ? image->ld() : image->w() * image->d();
-    const unsigned char* p = d + static_cast<std::size_t>(wy + (h - 1 - y)) * line + (wx + x) * image->d();
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
+  // Colour of a pel of the control (own coordinates, lower-left origin).
+  static TColor Pel(TControl* c, int x, int y) { return uitest::GrabControl(c).At(x, y); }
   static void Mouse(TControl* c, int event, int x, int y) {
     int wx = 0, wy = 0, w = 0, h = 0;
     c->GetWindowRect(wx, wy, w, h);

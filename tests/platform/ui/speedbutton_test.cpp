@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -19,6 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiLock.h"
+#include "tests/platform/ui/ScreenGrab.h"
 
 namespace {
 
@@ -318,21 +318,7 @@ class SpeedButtonScreenTest : public SpeedButtonTest {
   // Colour of a pel of the button, in the button's own coordinates. The
   // window is drawn into an image, so other windows on the screen (tests run
   // side by side) cannot cover it.
-  TColor Pel(TControl* c, int x, int y) {
-    int wx = 0, wy = 0, w = 0, h = 0;
-    c->GetWindowRect(wx, wy, w, h);
-    Fl_Window* win = c->Widget() ? c->Widget()->window() : nullptr;
-    if (!win) return clDefault;
-    Fl_Image_Surface surface(win->w(), win->h());
-    surface.set_current();
-    surface.draw(win, 0, 0);
-    std::unique_ptr<Fl_RGB_Image> image(surface.image());
-    Fl_Display_Device::display_device()->set_current();
-    const auto* d = reinterpret_cast<const unsigned char*>(image->data()[0]);
-    const int line = image->ld() ? image->ld() : image->w() * image->d();
-    const unsigned char* p = d + static_cast<std::size_t>(wy + (h - 1 - y)) * line + (wx + x) * image->d();
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
+  TColor Pel(TControl* c, int x, int y) { return uitest::GrabControl(c).At(x, y); }
 };
 
 }  // namespace
