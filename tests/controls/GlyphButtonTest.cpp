@@ -16,7 +16,7 @@
 #include "controls/GlyphBtn.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/UiLock.h"
-#include "tests/platform/ui/ScreenGrab.h"
+#include "tests/platform/ui/ControlScreen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiLock.h"
-#include "tests/platform/ui/ScreenGrab.h"
+#include "tests/platform/ui/ControlScreen.h"
 
 namespace {
 
@@ -35,19 +35,7 @@ class ImageScreenTest : public ::testing::Test {
   }
   // Colour of a pel of the control (own coordinates, lower-left origin).
   static TColor Pel(TControl* c, int x, int y) { return uitest::GrabControl(c).At(x, y); }
-  static void Mouse(TControl* c, int event, int x, int y) {
-    int wx = 0, wy = 0, w = 0, h = 0;
-    c->GetWindowRect(wx, wy, w, h);
-    Fl_Window* win = c->Widget()->window();
-    Fl::e_x = wx + x;
-    Fl::e_y = wy + (h - 1 - y);
-    Fl::e_x_root = win->x() + Fl::e_x;
-    Fl::e_y_root = win->y() + Fl::e_y;
-    Fl::e_keysym = FL_Button + 1;
-    Fl::e_state = event == FL_PUSH ? FL_BUTTON1 : 0;
-    Fl::e_clicks = 0;
-    Fl::handle(event, win);
-  }
+  static void Mouse(TControl* c, int event, int x, int y) { uitest::SendMouse(c, event, x, y, event == FL_PUSH); }
   TForm* form_ = nullptr;
 };
 

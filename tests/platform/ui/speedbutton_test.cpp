@@ -18,7 +18,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiLock.h"
-#include "tests/platform/ui/ScreenGrab.h"
+#include "tests/platform/ui/ControlScreen.h"
 
 namespace {
 
@@ -385,25 +385,7 @@ TEST_F(SpeedButtonScreenTest, PictureBackgroundTakesTheButtonColourAndPressShift
   EXPECT_EQ(Pel(b, r.glyph.Left + 2, r.glyph.Top - 3), 0xFF0000);
 }
 
-namespace {
-
-// Sends a mouse event to the button's window as the window system would.
-void SendMouse(TControl* c, int event, int x, int y, bool held) {
-  int wx = 0, wy = 0, w = 0, h = 0;
-  c->GetWindowRect(wx, wy, w, h);
-  Fl_Window* win = c->Widget()->window();
-  Fl::e_x = wx + x;
-  Fl::e_y = wy + (h - 1 - y);
-  Fl::e_x_root = win->x() + Fl::e_x;
-  Fl::e_y_root = win->y() + Fl::e_y;
-  Fl::e_keysym = FL_Button + 1;
-  Fl::e_state = held ? FL_BUTTON1 : 0;
-  Fl::e_clicks = 0;
-  Fl::e_is_click = 0;
-  Fl::handle(event, win);
-}
-
-}  // namespace
+using uitest::SendMouse;
 
 TEST_F(SpeedButtonScreenTest, MouseEventsOfTheWindowSystemPressAndClick) {
   ProbeButton* b = NewButton(1, true);

@@ -1,7 +1,9 @@
-// A control's pels as its window draws them, for the tests that look at the
-// screen. The window is drawn into an image, so other windows on the screen
-// (tests run side by side) cannot cover the control.
+// For the tests that look at a control on the screen: its pels as its window
+// draws them, and mouse events at a point of it. The window is drawn into an
+// image, so other windows on the screen (tests run side by side) cannot cover
+// the control.
 #pragma once
+#include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 
@@ -49,6 +51,24 @@ inline ControlPels GrabControl(TControl* c) {
       out.pels.push_back((p[0] << 16) | (p[1] << 8) | p[2]);
     }
   return out;
+}
+
+// Sends a mouse event at (x, y) of the control (own coordinates, lower-left
+// origin) to its window as the window system would; held: the left button is
+// down during the event.
+inline void SendMouse(TControl* c, int event, int x, int y, bool held) {
+  int wx = 0, wy = 0, w = 0, h = 0;
+  c->GetWindowRect(wx, wy, w, h);
+  Fl_Window* win = c->Widget()->window();
+  Fl::e_x = wx + x;
+  Fl::e_y = wy + (h - 1 - y);
+  Fl::e_x_root = win->x() + Fl::e_x;
+  Fl::e_y_root = win->y() + Fl::e_y;
+  Fl::e_keysym = FL_Button + 1;
+  Fl::e_state = held ? FL_BUTTON1 : 0;
+  Fl::e_clicks = 0;
+  Fl::e_is_click = 0;
+  Fl::handle(event, win);
 }
 
 }  // namespace uitest
