@@ -300,8 +300,10 @@ struct TApplication::Impl {
   std::atomic<bool> terminated{false};
   std::string helpFile, printer, language, helpSetting;
   UserInteraction* previousUser = nullptr;
-  std::vector<unsigned char> iconPels;
-  std::unique_ptr<Fl_RGB_Image> icon;
+  // The application's icon, one image per size (largest first), with the
+  // pels they show.
+  std::vector<std::vector<unsigned char>> iconPels;
+  std::vector<std::unique_ptr<Fl_RGB_Image>> icons;
 };
 
 namespace {
@@ -373,7 +375,7 @@ TApplication::~TApplication() {
   if (&User() == &WindowedUser()) SetUser(impl_->previousUser);
   {
     TUiLock l;
-    if (impl_->icon) Fl_Window::default_icon(nullptr);
+    if (!impl_->icons.empty()) Fl_Window::default_icon(nullptr);
   }
   UiDoneMainThread();
   if (Application == this) Application = nullptr;
@@ -479,19 +481,54 @@ void TApplication::Run() {
   } while (!impl_->terminated.load());
 }
 
-void TApplication::LoadIcon() {
+namespace {
+// The icon resource: "1" holds the colour picture of the large size, "1.MASK"
+// its one-bit mask (black shows the icon, white lets the desktop through);
+// "1.32" and "1.32.MASK" the same for 32 x 32 pels.
+struct IconPart {
+  const char* picture;
+  const char* mask;
+};
+constexpr IconPart kIconParts[] = {{"1", "1.MASK"}, {"1.32", "1.32.MASK"}};
+
+bool LoadLinkedBitmap(std::string_view name, TBitmap& bmp) {
   LinkedResource r;
-  if (!FindLinkedResource("1", r) || r.data == nullptr || r.length == 0) return;
+  if (!FindLinkedResource(name, r) || r.data == nullptr || r.length == 0) return false;
   try {
-    TBitmap bmp;
     bmp.LoadFromMemory(r.data, r.length);
-    TUiLock l;
-    impl_->iconPels = bmp.ToRGBA(nullptr, bmp.Pixel(0, 0));
-    impl_->icon = std::make_unique<Fl_RGB_Image>(impl_->iconPels.data(), bmp.Width(), bmp.Height(), 4);
-    Fl_Window::default_icon(impl_->icon.get());
   } catch (const Exception&) {
-    // Without an icon the application goes on.
+    return false;
   }
+  return !bmp.Empty();
+}
+}  // namespace
+
+void TApplication::LoadIcon() {
+  std::vector<std::vector<unsigned char>> pels;
+  std::vector<std::pair<int, int>> sizes;
+  for (const IconPart& part : kIconParts) {
+    TBitmap bmp;
+    if (!LoadLinkedBitmap(part.picture, bmp)) continue;
+    TBitmap mask;
+    bool masked = LoadLinkedBitmap(part.mask, mask) && mask.Width() == bmp.Width() && mask.Height() == bmp.Height();
+    // A picture without a usable mask is transparent where it has the colour
+    // of its top-left pel, as a plain bitmap icon is.
+    pels.push_back(masked ? bmp.ToRGBA(&mask) : bmp.ToRGBA(nullptr, bmp.Pixel(0, 0)));
+    sizes.emplace_back(bmp.Width(), bmp.Height());
+  }
+  // Without an icon the application goes on.
+  if (pels.empty()) return;
+  TUiLock l;
+  impl_->iconPels = std::move(pels);
+  impl_->icons.clear();
+  std::vector<const Fl_RGB_Image*> images;
+  for (std::size_t i = 0; i < impl_->iconPels.size(); ++i) {
+    impl_->icons.push_back(
+        std::make_unique<Fl_RGB_Image>(impl_->iconPels[i].data(), sizes[i].first, sizes[i].second, 4));
+    images.push_back(impl_->icons.back().get());
+  }
+  // Every window made from now on, the main window first, carries the sizes.
+  Fl_Window::default_icons(images.data(), static_cast<int>(images.size()));
 }
 
 void TApplication::Terminate() {
