@@ -101,7 +101,7 @@ void HandOver(TThread& self) {
 
 bool ProbeExclusiveOpen(std::string_view path) { return TryExclusiveOpen(path); }
 
-bool ScanNameMatches(std::string_view fileName, std::string_view patternList) {
+bool detail::ScanNameMatches(std::string_view fileName, std::string_view patternList) {
   const std::string name = UpperCase(fileName);
   std::size_t start = 0;
   for (;;) {
@@ -124,7 +124,7 @@ void TScanThread::Execute() {
     int found = FindFirst(mFindMask, 0, mSearchRec);
     while (found == 0) {
       // The user may replace the list at any time; each test sees one whole list.
-      if (ScanNameMatches(mSearchRec.Name, mSearchPattern.Get())) {
+      if (detail::ScanNameMatches(mSearchRec.Name, mSearchPattern.Get())) {
         RecordFoundPdf(mSearchRec.Name);
 
         if (!WaitForFile(mPdfPath)) {

@@ -26,7 +26,9 @@ class TScanThread : public TThread {
 // not writable. Nothing stays open afterwards.
 bool ProbeExclusiveOpen(std::string_view path);
 
-// The name test: true when one of the comma-separated items of the pattern
-// list, upper-cased and trimmed, occurs anywhere in the upper-cased file name.
-// Empty items match nothing.
+namespace detail {
+// The scanner's name test: true when one of the comma-separated items of the
+// pattern list, upper-cased and trimmed, occurs anywhere in the upper-cased
+// file name. Empty items match nothing.
 bool ScanNameMatches(std::string_view fileName, std::string_view patternList);
+}  // namespace detail

@@ -52,7 +52,7 @@ TEST(ScanName, PatternTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " / \"" + c.list + "\"");
-    EXPECT_EQ(ScanNameMatches(c.name, c.list), c.match);
+    EXPECT_EQ(detail::ScanNameMatches(c.name, c.list), c.match);
   }
 }
 
