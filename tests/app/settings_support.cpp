@@ -20,6 +20,7 @@
 #include "platform/profile/ProfileFormat.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LayoutReader.h"
+#include "platform/ui/UiLock.h"
 
 namespace settings_test {
 
@@ -188,7 +189,11 @@ void MainWindow::End() {
   TThreadHandle scanner = mTScanThread.Get();
   if (scanner.Running()) {
     scanner.Terminate();
+    // The scanner reads the window on its way out: give the window lock back
+    // while waiting for it.
+    UiDoneMainThread();
     scanner.WaitForEnd(std::chrono::seconds(20));
+    UiInitMainThread();
   }
   delete Application;
   Form1 = nullptr;
