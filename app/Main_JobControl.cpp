@@ -12,6 +12,7 @@
 #include "platform/os/DosCalls.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/UiLock.h"
 #include "printing/PrintThread.h"
 #include "scanner/ScanThread.h"
 
@@ -78,6 +79,11 @@ void StartWorker(SharedValue<TThreadHandle>& handle, const TThreadHandle& previo
 
 void TForm1::TStartStopScan(TObject* Sender) {
   if (GlyphButton_StartStopScan->Down()) {
+    // The scanning state shows before the new scanner can touch the window:
+    // one that finds a file at once would otherwise have its "File found"
+    // overwritten when this runs on a worker (the main thread holds the
+    // window lock anyway). Nothing below waits.
+    TUiLock window;
     {
       std::lock_guard lock(g_scanStart);
       const TThreadHandle previous = mTScanThread.Get();
