@@ -105,8 +105,11 @@ TEST_F(Enumeration_, OneDevicePerPrinterAndNoneForAClass) {
       EXPECT_STREQ(d->pszDrivers, "ECUPS.Quorbelin PDF Sink");
       EXPECT_EQ(std::string(d->pszLogAddr).rfind("qfile:", 0), 0u);
     }
-  // every queue that is a printer finds its device by its printer names, a class does not
+  // every queue that is a printer finds its device by its printer names, a class does not;
+  // only the scheduler's own test queues: other tests add and remove queues meanwhile
+  const std::vector<std::string> fixed = {"Q_PDF", "Q_PS", "Q_LJ", "Q_RAW", "Q_M1", "Q_M2", "Q_STOPPED", "Q_CLASS"};
   for (auto* q : e.queues) {
+    if (std::find(fixed.begin(), fixed.end(), q->pszName) == fixed.end()) continue;
     const bool found = std::count(names.begin(), names.end(), q->pszPrinters) == 1;
     EXPECT_EQ(found, (q->fsType & PRQ3_TYPE_CLASS) == 0) << q->pszName;
   }
