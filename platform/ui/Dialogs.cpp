@@ -205,9 +205,7 @@ BoxAnswer ConsoleAnswer(BoxKind kind, const std::string& title, const std::strin
 
 // ---------------------------------------------------------------------------
 std::optional<std::string> RunFileChooser(const FileDialogRequest& r) {
-  std::string dir;
-  if (!r.initialDir.empty()) dir = Os2ToHost(r.initialDir);
-  if (dir.empty()) dir = Os2ToHost(GetCurrentDir());
+  const std::string dir = detail::FileChooserStartFolder(r.initialDir);
   std::string pattern = r.filterName.empty() ? std::string("*") : r.filterName;
   Fl_Group* saved = Fl_Group::current();
   Fl_Group::current(nullptr);
@@ -444,3 +442,19 @@ bool TOpenDialog::ReadProperty(std::string_view name, const TLayoutValue& v) {
     return true;
   return TComponent::ReadProperty(name, v);
 }
+
+namespace detail {
+std::string FileChooserStartFolder(const std::string& initialDir) {
+  if (!initialDir.empty()) {
+    std::string dir = Os2ToHost(initialDir);
+    if (!dir.empty()) return dir;
+  }
+  // Started from a folder outside the program's own drives (Z: is the whole
+  // host), the dialog would open far from them: the installation, with
+  // \bin\gsos2.exe, lies on the boot drive.
+  std::string current = GetCurrentDir();
+  if (current.size() >= 2 && (current[0] == 'Z' || current[0] == 'z') && current[1] == ':')
+    current = std::string(1, BootDrive()) + ":\\";
+  return Os2ToHost(current);
+}
+}  // namespace detail

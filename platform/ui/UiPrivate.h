@@ -148,4 +148,9 @@ struct ControlAccess {
 // Computes where a control's widget belongs in its window (top-left, size).
 void WindowRectOf(const TControl* c, int& x, int& y, int& w, int& h);
 
+// The host folder the file dialog opens in: the request's folder, else the
+// current folder when it lies on one of the program's drives, else the boot
+// drive's root.
+std::string FileChooserStartFolder(const std::string& initialDir);
+
 }  // namespace detail

@@ -3,6 +3,7 @@
 // combo text, string lists, fonts, colours and positions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/StringList.h"
+#include "platform/ui/UiPrivate.h"
 #include "UiTestSupport.h"
 
 static auto* const g_env = ::testing::AddGlobalTestEnvironment(new uitest::PrefixEnvironment);
@@ -300,6 +302,24 @@ TEST(Positions, BottomLeftMeasuresAndAnchors) {
 
   plain->SetTop(5);
   EXPECT_EQ(plain->Bottom(), 515 - 5 - 20);
+}
+
+// The file dialog opens where the user can reach the program's files: the
+// asked folder, else the current one on a program drive, else the boot drive.
+TEST(FileDialogFolder, AskedThenCurrentOnADriveElseTheBootDrive) {
+  namespace fs = std::filesystem;
+  const fs::path old = fs::current_path();
+  const std::string driveC = Os2ToHost("C:\\");
+  fs::create_directories(Os2ToHost("C:\\bin"));
+  const auto same = [](const std::string& a, const std::string& b) {
+    return fs::weakly_canonical(a) == fs::weakly_canonical(b);
+  };
+  EXPECT_TRUE(same(detail::FileChooserStartFolder("C:\\bin\\"), Os2ToHost("C:\\bin\\")));
+  fs::current_path(Os2ToHost("C:\\bin"));
+  EXPECT_TRUE(same(detail::FileChooserStartFolder(""), Os2ToHost("C:\\bin")));
+  fs::current_path("/");  // Z:\, outside the program's drive
+  EXPECT_TRUE(same(detail::FileChooserStartFolder(""), driveC));
+  fs::current_path(old);
 }
 
 }  // namespace
