@@ -18,25 +18,6 @@ const char* const kScanningCaption = "Quorbelin - scanning for PDF files ...";
 const char* const kStoppedText = "PDF scanner stopped (click line or printer-icon to start).";
 const char* const kStoppedCaption = "Quorbelin";
 
-WindowState Snapshot() {
-  TForm1& f = *Form1;
-  WindowState s;
-  s.caption = f.Caption();
-  s.info = f.vInfo->Caption();
-  s.colour = f.vInfo->PenColor();
-  s.switchDown = f.GlyphButton_StartStopScan->Down();
-  s.switchEnabled = f.GlyphButton_StartStopScan->Enabled();
-  s.viewVisible = f.Button_ViewPDF->Visible();
-  s.printVisible = f.Button_print->Visible();
-  s.cancelVisible = f.Button_cancel->Visible();
-  s.viewEnabled = f.Button_ViewPDF->Enabled();
-  s.printEnabled = f.Button_print->Enabled();
-  s.cancelEnabled = f.Button_cancel->Enabled();
-  s.abortVisible = f.Button_Abort->Visible();
-  s.autoPrintEnabled = f.CheckBox_AutoPrint->Enabled();
-  return s;
-}
-
 void JobWindow::SetUp() {
   MainWindow::SetUp();
   if (IsSkipped()) return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/WindowState.h"
 #include "platform/rtl/Threads.h"
 #include "settings_support.h"
 
@@ -28,15 +29,6 @@ constexpr long kRed = 0xFF0000;
 constexpr long kBlue = 0x0000FF;
 
 // What the window shows: caption, status line, switch and job controls.
-struct WindowState {
-  std::string caption, info;
-  long colour = 0;
-  bool switchDown = false, switchEnabled = false;
-  bool viewVisible = false, printVisible = false, cancelVisible = false;
-  bool viewEnabled = false, printEnabled = false, cancelEnabled = false;
-  bool abortVisible = false, autoPrintEnabled = false;
-};
-WindowState Snapshot();
 
 class JobWindow : public settings_test::MainWindow {
  protected:

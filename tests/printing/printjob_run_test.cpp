@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/WindowState.h"
 #include "PrinterTestSupport.h"
 #include "app/Form2_Info.h"
 #include "app/Globals.h"
@@ -45,32 +46,6 @@ constexpr const char* kGsStillMissing =
     "GhostScript! (See readme)";
 
 // What the window shows at a moment of the job.
-struct WindowState {
-  std::string caption, info;
-  TColor infoColor = 0;
-  bool viewVisible = false, printVisible = false, cancelVisible = false;
-  bool viewEnabled = false, printEnabled = false, cancelEnabled = false;
-  bool abortVisible = false, autoPrintEnabled = false, switchDown = false, switchEnabled = false;
-};
-WindowState Snapshot() {
-  TForm1& f = *Form1;
-  WindowState s;
-  s.caption = f.Caption();
-  s.info = f.vInfo->Caption();
-  s.infoColor = f.vInfo->PenColor();
-  s.viewVisible = f.Button_ViewPDF->Visible();
-  s.printVisible = f.Button_print->Visible();
-  s.cancelVisible = f.Button_cancel->Visible();
-  s.viewEnabled = f.Button_ViewPDF->Enabled();
-  s.printEnabled = f.Button_print->Enabled();
-  s.cancelEnabled = f.Button_cancel->Enabled();
-  s.abortVisible = f.Button_Abort->Visible();
-  s.autoPrintEnabled = f.CheckBox_AutoPrint->Enabled();
-  s.switchDown = f.GlyphButton_StartStopScan->Down();
-  s.switchEnabled = f.GlyphButton_StartStopScan->Enabled();
-  return s;
-}
-
 std::unique_ptr<PrivateScheduler> g_cups;
 std::string g_pdfFolder;
 
@@ -225,7 +200,7 @@ TEST_F(PrintJob, ImageModePrintsEachPageAsAJobOfItsOwnInPageOrder) {
   // While it ran, the window showed the printing state.
   EXPECT_EQ(atRun_.caption, "Quorbelin - printing ...");
   EXPECT_EQ(atRun_.info, "Printing to \"PDF job files\". Please wait ...");
-  EXPECT_EQ(atRun_.infoColor, 0xFF0000);
+  EXPECT_EQ(atRun_.colour, 0xFF0000);
   EXPECT_FALSE(atRun_.viewVisible || atRun_.printVisible || atRun_.cancelVisible);
   EXPECT_TRUE(atRun_.abortVisible);
   EXPECT_FALSE(atRun_.autoPrintEnabled);
